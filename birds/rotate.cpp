@@ -1,0 +1,3 @@
+#include "birds/rotate.h"
+
+void RotateSprite(const Surface&, Surface&, float) {}

@@ -1,0 +1,3 @@
+#include "core/monthly.h"
+
+void MonthlyUpdate() {}

@@ -1,0 +1,114 @@
+// The main window: a thin Qt shell around the game logic. It owns the
+// controls and the three timers, routes events to the logic's handlers and
+// shows what the logic wrote (surfaces, caption, label texts).
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <string>
+
+class QGroupBox;
+
+// Shows a pixel surface at 1:1 logical pixels, scaled by nearest neighbour
+// at any device pixel ratio.
+class SurfaceView : public QWidget {
+    Q_OBJECT
+public:
+    SurfaceView(QWidget* parent, int border);
+    // Replaces the picture shown inside the border and repaints the parts
+    // that changed.
+    void ShowPixels(const struct Surface& s);
+    int Border() const { return border_; }
+    QImage Image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    int border_;
+    QImage image_;
+};
+
+// The map view pbSCREEN: 377 x 325 drawable inside a 2-pixel sunken frame.
+class MapView : public SurfaceView {
+    Q_OBJECT
+public:
+    explicit MapView(QWidget* parent);
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// One palette button Selector(i).
+class PaletteButton : public SurfaceView {
+    Q_OBJECT
+public:
+    PaletteButton(QWidget* parent, int index);
+    int Index() const { return index_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    int index_;
+};
+
+class Form1Window : public QMainWindow {
+    Q_OBJECT
+public:
+    Form1Window();
+    ~Form1Window() override;
+
+    // Runs start-up (OnWindowLoad) and shows the window centred on the screen.
+    void Start();
+    // Brings every control up to date with the logic's texts and surfaces.
+    void SyncFromLogic();
+
+    MapView* MapViewWidget() const { return map_; }
+    PaletteButton* SelectorButton(int i) const { return buttons_[i]; }
+    QLabel* LabelNamed(const QString& objectName) const;
+    QTimer* MainDrawTimer() const { return drawTimer_; }
+    QTimer* TILEDATAUPDATE() const { return monthTimer_; }
+    QTimer* BirdTimer() const { return birdTimer_; }
+    bool Ending() const { return ending_; }
+    void OnExitCommand();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QGroupBox* MakeFrame(const char* name, const QString& caption, int x, int y, int w, int h);
+    QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
+                      int h, bool hidesCursor, bool bordered);
+    void EndProgram();
+    void SyncTexts();
+
+    QWidget* content_ = nullptr;
+    MapView* map_ = nullptr;
+    std::array<PaletteButton*, 37> buttons_{};
+    SurfaceView* lblPPop_ = nullptr;
+    SurfaceView* lblLyi_ = nullptr;
+    QLabel* lblZone_ = nullptr;
+    QLabel* lblZNum_ = nullptr;
+    QLabel* lblLV_ = nullptr;
+    QLabel* lblSPOP_ = nullptr;
+    QLabel* lblGrowth_ = nullptr;
+    QLabel* lblPOP_ = nullptr;
+    QLabel* lblINCOME_ = nullptr;
+    QLabel* lblINCOME2_ = nullptr;
+    QTimer* drawTimer_ = nullptr;
+    QTimer* monthTimer_ = nullptr;
+    QTimer* birdTimer_ = nullptr;
+    std::string shownCaption_;
+    bool ending_ = false;
+};
+
+// The window of this run (the pump hook and the event handlers reach it here).
+extern Form1Window* TheForm;

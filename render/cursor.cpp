@@ -1,0 +1,3 @@
+#include "render/cursor.h"
+
+void DrawCursor(int16_t, int16_t, Surface&, int16_t, int16_t, int16_t) {}

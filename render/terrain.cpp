@@ -1,0 +1,4 @@
+#include "render/terrain.h"
+
+void GenerateTURF() {}
+void ComposeTurf() {}

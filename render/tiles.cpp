@@ -1,0 +1,3 @@
+#include "render/tiles.h"
+
+void RenderTiles() {}

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/calendar.h"
+#include "core/numbers.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "tests/fixtures.h"
+
+TEST(Numbers, RoundEvenTiesGoToTheEvenNeighbour) {
+    const struct {
+        double In, Out;
+    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2},
+                 {-2.5, -2}, {101.5, 102}, {102.5, 102}, {100.5, 100}, {2.4999, 2}, {-2.51, -3}};
+    for (const auto& c : cases) EXPECT_EQ(RoundEven(c.In), c.Out) << c.In;
+}
+
+TEST(Numbers, ConversionsSaturateInsteadOfOverflowing) {
+    EXPECT_EQ(RoundI16(1e9), std::numeric_limits<int16_t>::max());
+    EXPECT_EQ(RoundI16(-1e9), std::numeric_limits<int16_t>::min());
+    EXPECT_EQ(RoundI32(1e300), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(RoundI32(std::nan("")), 0);
+    EXPECT_EQ(FloorI16(-0.5), -1);
+    EXPECT_EQ(SatAdd32(std::numeric_limits<int32_t>::max(), 1), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(SatAdd32(std::numeric_limits<int32_t>::min(), -5), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(SatAdd16(32767, 1), 32767);
+}
+
+TEST(Numbers, GeneratorRepeatsFromItsStartAndStaysBelowOne) {
+    ResetRandom();
+    std::vector<double> first;
+    for (int i = 0; i < 100; ++i) first.push_back(U());
+    ResetRandom();
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(U(), first[i]);
+
+    Reseed(12.5f);
+    const double a = U();
+    Reseed(12.5f);
+    EXPECT_EQ(U(), a);
+
+    for (int i = 0; i < 200000; ++i) {
+        const double u = U();
+        ASSERT_GE(u, 0.0);
+        ASSERT_LT(static_cast<float>(u), 1.0f);
+    }
+}
+
+TEST(Numbers, RandomRangeCoversItsBoundsAndNothingElse) {
+    ResetRandom();
+    bool sawLo = false, sawHi = false;
+    for (int i = 0; i < 20000; ++i) {
+        const int16_t v = RandomRange(1, 6);
+        ASSERT_GE(v, 1);
+        ASSERT_LE(v, 6);
+        sawLo |= v == 1;
+        sawHi |= v == 6;
+    }
+    EXPECT_TRUE(sawLo && sawHi);
+    EXPECT_EQ(RandomRange(7, 7), 7);
+}
+
+TEST(Title, PadsOrCutsToTwentyBytes) {
+    EXPECT_EQ(MakeTitle("abc").Text(), "abc" + std::string(17, ' '));
+    EXPECT_EQ(MakeTitle("abcdefghijklmnopqrstuvwxy").Text(), "abcdefghijklmnopqrst");
+    EXPECT_EQ(MakeTitle("Overlook Appartments").Text(), "Overlook Appartments");
+    EXPECT_EQ(MakeTitle("  Smith Residence").Trimmed(), "Smith Residence");
+}
+
+TEST(Calendar, MonthNameGivesTheTextAndSetsTheSeason) {
+    const struct {
+        int16_t Month;
+        const char* Text;
+        int16_t Season;  // 9: left unchanged
+    } cases[] = {{0, "", 9},      {1, "JAN", 1},  {2, "FEB", 1}, {3, "MAR", 1}, {4, "APR", 2},
+                 {5, "MAY", 2},   {6, "JUNE", 3}, {7, "JULY", 3}, {8, "AUG", 3}, {9, "SEP", 3},
+                 {10, "OCT", 4},  {11, "NOV", 4}, {12, "DEC", 1}, {13, "", 9},  {-32768, "", 9}};
+    for (const auto& c : cases) {
+        Season = 9;
+        EXPECT_EQ(MonthName(c.Month), c.Text) << c.Month;
+        EXPECT_EQ(Season, c.Season) << c.Month;
+    }
+}
+
+TEST(NewCity, MakesFreshLandAndTheNewCityValues) {
+    Crime = 7;
+    Map(3, 4).AltStyle = 2;
+    NewCity();
+    for (int c = 0; c < MapCols; ++c) {
+        for (int r = 0; r < MapRows; ++r) {
+            const Tile& t = Map(c, r);
+            ASSERT_EQ(t.Kind, 100);
+            ASSERT_EQ(t.LandValue, 100);
+            ASSERT_EQ(t.Pop, 0);
+            ASSERT_EQ(t.Growth, 0);
+            ASSERT_EQ(t.Style, 0);
+            ASSERT_EQ(t.Title.Text(), "Open Space          ");
+            ASSERT_GE(t.TurfIndex, 0);
+            ASSERT_LE(t.TurfIndex, 8);
+        }
+    }
+    EXPECT_EQ(Map(3, 4).AltStyle, 2);  // left as it was
+    EXPECT_EQ(Crime, 7);               // untouched
+    EXPECT_EQ(Money, 1000000);
+    EXPECT_EQ(Season, 1);
+    EXPECT_EQ(Month, 1);
+    EXPECT_EQ(Year, 1900);
+}
+
+TEST(Startup, NewCityWithoutSaveFile) {
+    TempDir dir;
+    FreshStart(dir);
+    EXPECT_EQ(Form1.Caption, "Verdlow - $1000000  JAN  1900");
+    EXPECT_EQ(Season, 1);
+    EXPECT_EQ(CurrentTool.Kind, 0);
+    EXPECT_EQ(CurrentTool.Price, 90000);
+    EXPECT_EQ(CursorPhase, 1);
+    EXPECT_EQ(CursorState, 2);
+    EXPECT_EQ(CursorSize, 0);
+    EXPECT_EQ(ScreenW, 377);
+    EXPECT_EQ(ScreenH, 325);
+}
+
+TEST(Startup, EveryStartMakesTheSameLand) {
+    TempDir dir;
+    FreshStart(dir);
+    const MapGrid first = Map;
+    FreshStart(dir);
+    EXPECT_TRUE(first.Cells == Map.Cells);
+}

@@ -1,0 +1,44 @@
+#include "tests/fixtures.h"
+
+#include <atomic>
+#include <random>
+#include <unistd.h>
+
+#include "birds/birds.h"
+#include "core/numbers.h"
+#include "core/platform.h"
+#include "core/savefile.h"
+#include "core/startup.h"
+#include "core/state.h"
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("verdlow-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void FreshStart(const TempDir& dir) {
+    Map = MapGrid{};
+    Money = 0;
+    Season = Month = Year = Crime = SafetyCount = 0;
+    TotalPop = 0;
+    CurrentTool = ToolChoice{};
+    CursorSize = CursorState = CursorPhase = CursorHidden = 0;
+    MouseX = MouseY = 0;
+    HoverCol = HoverRow = PressCol = PressRow = 0;
+    ScreenW = ScreenH = 0;
+    Form1 = FormTexts{};
+    for (Bird& b : Birds) b = Bird{};
+    BirdTimerInterval = 500;
+    ResetRandom();
+    ResetPlatformHooks();
+    SaveFilePath = dir.File("save.bin");
+    OnWindowLoad();
+}

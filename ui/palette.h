@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "render/surface.h"
+
+constexpr int SelectorCount = 37;
+
+extern Surface Selector[SelectorCount];       // the button faces
+extern int16_t SelectorBorder[SelectorCount]; // 0 none, 1 single border
+
+// Paints the 37 button faces (once, at the end of start-up).
+void DrawSelectors();
+// Makes button i the current tool and moves the border to it.
+void SelectTool(int16_t i);
