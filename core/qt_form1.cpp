@@ -188,6 +188,11 @@ Form1Window::Form1Window() {
     exit->setObjectName("mnuExit");
     connect(exit, &QAction::triggered, this, &Form1Window::OnExitCommand);
 
+    // Small captions, so every text fits its fixed box at any screen scale.
+    QFont base = font();
+    base.setPixelSize(11);
+    setFont(base);
+
     content_ = new QWidget(this);
     content_->setObjectName("Form1Content");
     content_->setFixedSize(ContentW, ContentH);
@@ -205,7 +210,7 @@ Form1Window::Form1Window() {
     MakeLabel(frame4, "Label2_4", "Zone Title", 8, 40, 129, 17, true, true);
     lblZNum_ = MakeLabel(frame4, "lblZNum", Form1.lblZNum.c_str(), 8, 56, 129, 17, true, true);
     QFont small("Arial");
-    small.setPointSizeF(6.75);
+    small.setPixelSize(9);  // 6.75 pt at 96 dpi
     small.setBold(true);
     lblZNum_->setFont(small);
     MakeLabel(frame4, "Label2_3", "$ Land Value $", 8, 80, 129, 17, true, true);
