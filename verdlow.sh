@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Verdlow and builds it.
+#   ./verdlow.sh play    install what is missing, build, start the game
+#   ./verdlow.sh test    install what is missing, build, run every test
+#                        (plain build with warnings as errors, then again
+#                        under AddressSanitizer and UndefinedBehaviorSanitizer)
+#   ./verdlow.sh bench   build optimised and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libbenchmark-dev
+          clang libclang-rt-14-dev)
+
+install_missing() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {  # dir, extra cmake args...
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir"
+}
+
+case "${1:-}" in
+    play)
+        install_missing
+        configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVERDLOW_BENCH=OFF
+        exec build/release/verdlow
+        ;;
+    test)
+        install_missing
+        configure_and_build build/check -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON
+        ctest --test-dir build/check --output-on-failure -j2
+        configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON \
+            -DVERDLOW_SANITIZE=ON -DVERDLOW_BENCH=OFF
+        ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
+            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            ctest --test-dir build/sanitize --output-on-failure -j2
+        ;;
+    bench)
+        install_missing
+        configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
+        build/release/verdlow_bench
+        ;;
+    *)
+        echo "usage: $0 play|test|bench" >&2
+        exit 2
+        ;;
+esac
