@@ -1,8 +1,59 @@
 #include "core/platform.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 PlatformHooks Platform;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Fail(std::string* error, const std::string& reason) {
+    if (error != nullptr) *error = reason;
+    return false;
+}
+
+// The temporary file sits beside the target, so the rename stays within one
+// file system and replaces the target in one step.
+bool StdWriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                            std::string* error) {
+    static unsigned counter = 0;
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    fs::path temp = path;
+    temp += "." + std::to_string(stamp) + "-" + std::to_string(++counter) + ".tmp";
+
+    // "x": never open a file that already exists under that name.
+    std::FILE* f = std::fopen(temp.c_str(), "wbx");
+    if (f == nullptr) return Fail(error, std::strerror(errno));
+    // errno says why a write, flush or close failed; EIO when it does not.
+    const auto lastError = [] { return errno != 0 ? errno : EIO; };
+    int err = 0;
+    errno = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        err = lastError();
+    }
+    if (err == 0 && std::fflush(f) != 0) err = lastError();
+    if (std::fclose(f) != 0 && err == 0) err = lastError();
+    std::error_code ec;
+    if (err != 0) {
+        fs::remove(temp, ec);
+        return Fail(error, std::strerror(err));
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        const std::string reason = ec.message();
+        fs::remove(temp, ec);
+        return Fail(error, reason);
+    }
+    return true;
+}
+
+}  // namespace
 
 void ResetPlatformHooks() {
     Platform.PumpEvents = [] { return true; };
@@ -11,6 +62,7 @@ void ResetPlatformHooks() {
         return static_cast<uint32_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     };
+    Platform.WriteFileAtomically = StdWriteFileAtomically;
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 struct PlatformHooks {
     // Lets the window handle its pending events once. Returns false once the
@@ -11,9 +13,16 @@ struct PlatformHooks {
     std::function<bool()> PumpEvents;
     // 32-bit millisecond clock; it wraps, so compare differences only.
     std::function<uint32_t()> TimeGetTime;
+    // Replaces the file at path with bytes so that a crash, a kill or a full
+    // disk midway leaves the old file whole. Returns false with a reason in
+    // *error (when given) if the file could not be written.
+    std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes,
+                       std::string* error)>
+        WriteFileAtomically;
 };
 
 extern PlatformHooks Platform;
 
-// Installs the defaults: a pump that does nothing and a steady clock.
+// Installs the defaults: a pump that does nothing, a steady clock and a file
+// writer that renames a finished temporary file over the target.
 void ResetPlatformHooks();

@@ -1,5 +1,6 @@
 #include <QApplication>
-#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 
 #include "core/qt_form1.h"
 #include "core/savefile.h"
@@ -8,9 +9,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("verdlow");
     app.setQuitOnLastWindowClosed(false);
-    SaveFilePath = QDir(QCoreApplication::applicationDirPath())
-                       .filePath("save.bin")
-                       .toStdString();
+    SaveFilePath = ChooseSavePath(
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .toStdString());
     Form1Window window;
     window.Start();
     return app.exec();

@@ -1,12 +1,49 @@
+// The save file "save.bin": a 10-byte header and 725 tile records of 38
+// bytes, little-endian, tiles column by column. No signature, no version.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "core/state.h"
+
+constexpr int SaveHeaderSize = 10;
+constexpr int SaveRecordSize = 38;
+constexpr int SaveFileSize = SaveHeaderSize + MapCols * MapRows * SaveRecordSize;  // 27,560
+
+// The four city values the file keeps beside the map (Year before Month).
+struct CityHeader {
+    int32_t Money = 0;
+    int16_t Season = 0;
+    int16_t Year = 0;
+    int16_t Month = 0;
+    bool operator==(const CityHeader&) const = default;
+};
+
+// Offset of the record of Map(col, row) in the file.
+constexpr int SaveRecordOffset(int col, int row) {
+    return SaveHeaderSize + SaveRecordSize * (MapRows * col + row);
+}
+
+// The exact bytes of the file for a city.
+std::vector<uint8_t> EncodeCity(const CityHeader& header, const MapGrid& map);
+// Reads a city from the bytes of a file. Bytes past the end read as zero;
+// bytes past the full size are ignored. Every byte pattern is accepted.
+void DecodeCity(std::span<const uint8_t> bytes, CityHeader& header, MapGrid& map);
 
 // Full path of "save.bin"; the shell sets it before start-up.
 extern std::string SaveFilePath;
 
+// exeDir/save.bin when the program's own folder can be written, else
+// userDataDir/save.bin (the folder is created). A game installed for all
+// users thus keeps each player's city in their own data folder.
+std::string ChooseSavePath(const std::string& exeDir, const std::string& userDataDir);
+
 // Writes the city. Returns false (with a reason in *error when given) when the
 // file could not be written; the previous save then stays whole.
 bool SaveCity(std::string* error = nullptr);
-// Reads the file over the map and the city values; missing bytes read as zero.
+// Reads the file over the map and the city values; missing bytes read as zero,
+// so a missing file leaves Season 0 and start-up makes a new city.
 void LoadCity();
