@@ -13,6 +13,7 @@
 #include "birds/birds.h"
 #include "core/monthly.h"
 #include "core/platform.h"
+#include "core/qt_platform.h"
 #include "core/savefile.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -311,6 +312,7 @@ Form1Window::Form1Window() {
         QCoreApplication::processEvents();
         return TheForm != nullptr && !TheForm->Ending();
     };
+    Platform.WriteFileAtomically = QtWriteFileAtomically;
 
     setFixedSize(ContentW, ContentH + menuBar()->sizeHint().height());
 }
