@@ -3,7 +3,8 @@
 #   ./verdlow.sh play    install what is missing, build, start the game
 #   ./verdlow.sh test    install what is missing, build, run every test
 #                        (plain build with warnings as errors, then again
-#                        under AddressSanitizer and UndefinedBehaviorSanitizer)
+#                        under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                        then a minute of fuzzing the save file)
 #   ./verdlow.sh bench   build optimised and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -44,6 +45,12 @@ case "${1:-}" in
         ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             ctest --test-dir build/sanitize --output-on-failure -j2
+        # A minute of fuzzing the save file and the play that follows it.
+        CC=clang CXX=clang++ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DVERDLOW_FUZZ=ON -DVERDLOW_SANITIZE=ON -DVERDLOW_WERROR=ON
+        mkdir -p build/fuzz/corpus
+        build/fuzz/fuzz_save -max_total_time=60 -timeout=60 -print_final_stats=1 \
+            build/fuzz/corpus tests/fuzz_corpus
         ;;
     bench)
         install_missing
