@@ -6,5 +6,9 @@
 // pbSCREEN and rewrites Form1.Caption.
 void OnMainDrawTimer();
 
-// The title bar text of a frame.
+// The picture part of a tick, without the title: land of the season, tile
+// layers, cursor and birds into Buffer2, then Buffer2 onto pbSCREEN.
+void ComposeFrame();
+
+// The title bar text of a frame. Sets Season from Month, as MonthName does.
 std::string FrameTitle();
