@@ -1,0 +1,156 @@
+// The per-frame and per-redraw drawing work, each beside the cheapest thing
+// that moves the same bytes: a plain memcpy. The counter x_copy is the ratio.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "core/numbers.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "render/frame.h"
+#include "render/sprites.h"
+#include "render/surfaces.h"
+#include "render/terrain.h"
+#include "render/tiles.h"
+
+namespace {
+
+constexpr size_t SurfaceBytes = 377 * 325 * sizeof(uint32_t);
+
+// A city with something of every kind on every cell: 2 x 2 buildings, small
+// zones, roads with crossings, trees and extras.
+void BuildBusyCity() {
+    static bool built = false;
+    if (built) return;
+    built = true;
+    CreateSurfaces();
+    LoadSprites();
+    ScreenW = static_cast<int16_t>(pbSCREEN.W);
+    ScreenH = static_cast<int16_t>(pbSCREEN.H);
+    ResetRandom();
+    NewCity();
+    GenerateTURF();
+    ComposeTurf();
+    int n = 0;
+    for (int c = 0; c + 1 < MapCols; c += 2)
+        for (int r = 0; r + 1 < MapRows; r += 2, ++n) {
+            auto set = [](int col, int row, int kind) {
+                Map(col, row).Kind = static_cast<int16_t>(kind);
+            };
+            switch (n % 4) {
+                case 0:
+                    set(c, r, 21 + n % 12);
+                    set(c + 1, r, KindStructure);
+                    set(c, r + 1, KindStructure);
+                    set(c + 1, r + 1, KindStructure);
+                    break;
+                case 1:
+                    for (int i = 0; i < 4; ++i) set(c + i / 2, r + i % 2, (n + i) % 10);
+                    break;
+                case 2:
+                    set(c, r, 14);
+                    set(c + 1, r, 20);
+                    set(c, r + 1, 12);
+                    set(c + 1, r + 1, 20);
+                    break;
+                default:
+                    for (int i = 0; i < 4; ++i) set(c + i / 2, r + i % 2, 33 + i);
+                    break;
+            }
+        }
+    Season = 4;
+    RenderTiles();
+    CursorHidden = FlagFalse;
+    CursorSize = 2;
+    CursorState = 2;
+    CursorPhase = 3;
+    MouseX = 200;
+    MouseY = 150;
+}
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// CPU time of this thread, so that other programs on a busy machine do not
+// tilt the ratio.
+template <class F>
+double SecondsPerRun(F f, int runs) {
+    const double t0 = ThreadSeconds();
+    for (int i = 0; i < runs; ++i) {
+        f();
+        benchmark::ClobberMemory();
+    }
+    return (ThreadSeconds() - t0) / runs;
+}
+
+// Five surface-sized buffers, as many as a frame touches.
+struct CopyFloor {
+    std::vector<uint8_t> Buf[5];
+    CopyFloor() {
+        for (auto& b : Buf) b.assign(SurfaceBytes, 0x5A);
+    }
+    // The four full-surface passes of a frame as plain copies: land, mask
+    // layer and colour layer into the back buffer, the back buffer to the view.
+    void Frame() {
+        for (int i = 0; i < 3; ++i) std::memcpy(Buf[3].data(), Buf[i].data(), SurfaceBytes);
+        std::memcpy(Buf[4].data(), Buf[3].data(), SurfaceBytes);
+    }
+    // A redraw leaves both tile layers rewritten.
+    void Layers() {
+        std::memcpy(Buf[0].data(), Buf[2].data(), SurfaceBytes);
+        std::memcpy(Buf[1].data(), Buf[3].data(), SurfaceBytes);
+    }
+};
+
+void BM_Frame(benchmark::State& state) {
+    BuildBusyCity();
+    for (auto _ : state) {
+        ComposeFrame();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 * SurfaceBytes);
+    CopyFloor floor;
+    state.counters["x_copy"] =
+        SecondsPerRun(ComposeFrame, 200) / SecondsPerRun([&] { floor.Frame(); }, 200);
+}
+BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameCopyFloor(benchmark::State& state) {
+    CopyFloor floor;
+    for (auto _ : state) {
+        floor.Frame();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 * SurfaceBytes);
+}
+BENCHMARK(BM_FrameCopyFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderTiles(benchmark::State& state) {
+    BuildBusyCity();
+    for (auto _ : state) {
+        RenderTiles();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * SurfaceBytes);
+    CopyFloor floor;
+    state.counters["x_copy"] =
+        SecondsPerRun(RenderTiles, 100) / SecondsPerRun([&] { floor.Layers(); }, 100);
+}
+BENCHMARK(BM_RenderTiles)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderTilesCopyFloor(benchmark::State& state) {
+    CopyFloor floor;
+    for (auto _ : state) {
+        floor.Layers();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * SurfaceBytes);
+}
+BENCHMARK(BM_RenderTilesCopyFloor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
