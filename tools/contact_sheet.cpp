@@ -1,7 +1,8 @@
 // Developer tool, not part of the game: draws every sprite of the catalogue at
 // 4x zoom into one PNG, each colour sprite also cut into a patch of land with
-// its mask, followed by a small town in all four seasons drawn by the game's
-// own tile layers, so joins between neighbouring pieces can be judged.
+// its mask, then the palette's button faces, and a small town in all four
+// seasons drawn by the game's own tile layers, so joins between neighbouring
+// pieces can be judged.
 //
 // Usage: contact_sheet out.png
 #include <QFontMetrics>
@@ -21,6 +22,7 @@
 #include "render/surfaces.h"
 #include "render/terrain.h"
 #include "render/tiles.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
     GenerateTURF();
     ComposeTurf();
     BuildTown();
+    DrawSelectors();
 
     // Lay out one block per picture: the picture, and for a colour sprite its
     // mask's cut-out on summer land beside it.
@@ -155,6 +158,17 @@ int main(int argc, char** argv) {
         x += w + Gap;
         rowH = std::max(rowH, h);
     }
+    // Then the palette's button faces, as the window shows them.
+    y += rowH + LabelH + 2 * Gap;
+    x = Gap, rowH = 0;
+    int buttonX[SelectorCount], buttonY[SelectorCount];
+    for (int i = 0; i < SelectorCount; ++i) {
+        const int w = Selector[i].W * Zoom;
+        if (x + w > SheetW - Gap) x = Gap, y += rowH + Gap, rowH = 0;
+        buttonX[i] = x, buttonY[i] = y + LabelH;
+        x += w + Gap;
+        rowH = std::max(rowH, Selector[i].H * Zoom);
+    }
     const int townY = y + rowH + LabelH + 2 * Gap;
     const int townW = TownCols * CellPx * Zoom, townH = TownRows * CellPx * Zoom;
     const int sheetH = townY + 2 * (townH + LabelH + Gap);
@@ -171,6 +185,8 @@ int main(int argc, char** argv) {
             DrawZoomed(p, b.X + b.E->W * Zoom + Gap / 2, b.Y + LabelH, b.Composite);
         }
     }
+    p.drawText(Gap, buttonY[0] - 3, "palette");
+    for (int i = 0; i < SelectorCount; ++i) DrawZoomed(p, buttonX[i], buttonY[i], Selector[i]);
     static const char* const seasons[5] = {"", "winter", "spring", "summer", "fall"};
     for (int s = 1; s <= 4; ++s) {
         const int tx = Gap + ((s - 1) % 2) * (townW + Gap);
