@@ -1,0 +1,486 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/numbers.h"
+#include "core/state.h"
+#include "render/surfaces.h"
+#include "tests/fixtures.h"
+#include "ui/mouse.h"
+#include "ui/palette.h"
+#include "ui/titles.h"
+
+namespace {
+
+// A pixel of cell (28, 24) that every redraw of fresh land paints white.
+constexpr int ProbeX = 13 * 28 + 5, ProbeY = 13 * 24 + 5;
+constexpr uint32_t Sentinel = 0x123456;
+
+class MapMouse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreshStart(dir_);
+        ArmRedrawProbe();
+    }
+
+    // Centre of a cell in map-view pixels.
+    static float Px(int cell) { return static_cast<float>(cell * 13 + 6); }
+    static void Move(int col, int row, int16_t buttons = 0) {
+        OnMapMouseMove(buttons, 0, Px(col), Px(row));
+    }
+    static void Press(int col, int row, int16_t button) {
+        OnMapMouseDown(button, 0, Px(col), Px(row));
+    }
+    // What a player does: point at the cell, press, release.
+    static void Click(int col, int row, int16_t button = 1) {
+        Move(col, row);
+        Press(col, row, button);
+        OnMapMouseUp(button, 0, Px(col), Px(row));
+    }
+
+    static void ArmRedrawProbe() { BGPB2.At(ProbeX, ProbeY) = Sentinel; }
+    // Whether the tile layers were redrawn since the probe was armed; re-arms it.
+    static bool Redrawn() {
+        const bool redrawn = BGPB2.At(ProbeX, ProbeY) != Sentinel;
+        ArmRedrawProbe();
+        return redrawn;
+    }
+
+    static std::vector<std::string> Labels() {
+        return {Form1.lblZone, Form1.lblZNum, Form1.lblLV, Form1.lblSPOP, Form1.lblGrowth};
+    }
+
+    static bool In(std::span<const char* const> names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    TempDir dir_;
+};
+
+}  // namespace
+
+TEST(ZoneText, EveryKindBandHasItsText) {
+    const struct {
+        int16_t Kind;
+        const char* Text;
+    } cases[] = {
+        {0, "Residential"},
+        {1, "Residential"},
+        {2, "Commercial"},
+        {5, "Commercial"},
+        {6, "Industrial"},
+        {9, "Industrial"},
+        {10, "Major Road"},
+        {20, "Major Road"},
+        {21, "Residential"},
+        {24, "Residential"},
+        {25, "Commercial"},
+        {27, "Commercial"},
+        {28, "Industrial"},
+        {30, "Industrial"},
+        {31, "Safety"},
+        {32, "Safety"},
+        {33, "FreeBe"},
+        {36, "FreeBe"},
+        {100, "Free"},
+        {200, "Structure"},
+        // Codes only a damaged save file brings.
+        {37, "FreeBe"},
+        {101, "FreeBe"},
+        {199, "FreeBe"},
+        {32767, "FreeBe"},
+        {-1, "FreeBe"},
+        {-32768, "FreeBe"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ZoneText(c.Kind), c.Text) << c.Kind;
+}
+
+TEST_F(MapMouse, HoverShowsTheCellAndKeepsItWhenDraggedPastTheEdge) {
+    Tile& home = Map(4, 7);
+    home.Kind = 0;
+    home.Title.Assign("Smith Residence");
+    home.LandValue = 100;
+    home.Pop = 1234;
+    home.Growth = -5;
+    CursorHidden = FlagTrue;
+
+    Move(4, 7);
+    EXPECT_EQ(CursorHidden, 0);
+    EXPECT_EQ(MouseX, Px(4));
+    EXPECT_EQ(MouseY, Px(7));
+    const std::vector<std::string> shown = {"Residential", "Smith Residence", "$100", "1234", "-5"};
+    EXPECT_EQ(Labels(), shown);
+    EXPECT_EQ(home.Title.Text(), "Smith Residence     ");
+
+    Tile& shop = Map(0, 0);
+    shop.Kind = 27;
+    shop.Title.Assign("  Large Law Firm");
+    shop.LandValue = -7;
+    shop.Pop = std::numeric_limits<int32_t>::min();
+    OnMapMouseMove(0, 0, 0, 0);
+    const std::vector<std::string> shop_shown = {"Commercial", "Large Law Firm", "$-7",
+                                                 "-2147483648", "0"};
+    EXPECT_EQ(Labels(), shop_shown);
+
+    // Pixel to cell, floor first: negative pixels lie in negative cells.
+    const struct {
+        float X, Y;
+        int16_t Col, Row;
+    } cells[] = {{12.9f, 13, 0, 1},           {376, 324, 28, 24}, {-1, 5, -1, 0},
+                 {-0.01f, -13.5f, -1, -2},    {377, 100, 29, 7},  {100, 325, 7, 25},
+                 {-1e7f, 1e9f, -32768, 32767}};
+    SelectTool(33);  // free, one cell: only the cell itself can block it
+    for (const auto& c : cells) {
+        const std::vector<std::string> before = Labels();
+        OnMapMouseMove(0, 0, c.X, c.Y);
+        EXPECT_EQ(HoverCol, c.Col) << c.X;
+        EXPECT_EQ(HoverRow, c.Row) << c.Y;
+        EXPECT_EQ(MouseX, c.X);
+        if (!InsideMap(c.Col, c.Row)) {
+            EXPECT_EQ(CursorState, 1) << c.X << "," << c.Y;
+            EXPECT_EQ(Labels(), before) << c.X << "," << c.Y;
+        }
+    }
+}
+
+TEST_F(MapMouse, PlacementNeedsTheFundsAndAFreeFootprint) {
+    Map(10, 10).Kind = 14;             // a road
+    Map(12, 11).Kind = KindStructure;  // part of some building
+    const struct {
+        int16_t Tool;
+        int32_t Money;
+        int Col, Row;
+        int16_t Size, State;
+    } cases[] = {
+        {0, 90000, 3, 3, 1, 2},      {0, 89999, 3, 3, 1, 1},     {33, 0, 3, 3, 1, 2},
+        {33, -1, 3, 3, 1, 1},        {0, 1000000, 10, 10, 1, 1}, {0, 1000000, 28, 24, 1, 2},
+        {20, 2000, 28, 24, 1, 2},    {21, 300000, 3, 3, 2, 2},   {21, 299999, 3, 3, 2, 1},
+        {21, 1000000, 27, 23, 2, 2}, {21, 1000000, 28, 3, 2, 1}, {32, 1000000, 3, 24, 2, 1},
+        {25, 1000000, 9, 10, 2, 1},  {25, 1000000, 10, 9, 2, 1}, {25, 1000000, 11, 10, 2, 1},
+        {25, 1000000, 10, 10, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SelectTool(c.Tool);
+        Money = c.Money;
+        Move(c.Col, c.Row);
+        EXPECT_EQ(CursorSize, c.Size) << c.Tool << " at " << c.Col << "," << c.Row;
+        EXPECT_EQ(CursorState, c.State)
+            << c.Tool << " at " << c.Col << "," << c.Row << " with $" << c.Money;
+    }
+}
+
+TEST_F(MapMouse, BuildingSetsUpEachKindAndCharges) {
+    struct Expect {
+        int32_t Price;
+        int16_t Growth;    // -1: keeps
+        int16_t StyleTop;  // look drawn 0..StyleTop; -1: keeps
+        int16_t AltTop;
+        std::string Title;  // empty: one of the kind's list
+    };
+    auto expect = [](int kind) -> Expect {
+        if (kind <= 1) return {90000, 1, 2, -1, ""};
+        if (kind == 4) return {90000, 1, -1, -1, "Public Pool"};
+        if (kind <= 9) return {90000, 1, -1, -1, ""};
+        if (kind <= 20) return {2000, -1, -1, -1, "Open Space"};
+        if (kind <= 30) return {300000, 2, -1, -1, ""};
+        if (kind == 31) return {300000, 2, -1, -1, "The Fuzz"};
+        if (kind == 32) return {300000, 2, -1, -1, "Fire Dept."};
+        if (kind == 33) return {0, 2, 1, -1, "Trees"};
+        if (kind == 34) return {0, 2, -1, -1, "Trees"};
+        if (kind == 35) return {0, 2, -1, -1, "Bus Station"};
+        return {0, 2, -1, 2, "Mini-Golf"};
+    };
+    auto fromList = [](int kind, const std::string& title) {
+        if (kind <= 1) {
+            const std::string suffix = " Residence";
+            return title.size() > suffix.size() && title.ends_with(suffix) &&
+                   In(ResidenceNames, title.substr(0, title.size() - suffix.size()));
+        }
+        if (kind <= 5) return In(SmallComNames, title);
+        if (kind <= 9) return In(SmallIndNames, title);
+        if (kind <= 24) return In(BigResNames, title);
+        if (kind <= 27) return In(BigComNames, title);
+        return In(BigIndNames, title);
+    };
+
+    for (int16_t kind = 0; kind <= 36; ++kind) {
+        const int col = (kind % 9) * 3, row = (kind / 9) * 3;
+        Tile& t = Map(col, row);
+        t.TurfIndex = 3;
+        t.LandValue = 555;
+        t.Pop = 7;
+        t.Growth = 9;
+        t.Style = 5;
+        t.AltStyle = 7;
+        Money = 1000000;
+        SelectTool(kind);
+        Click(col, row);
+
+        const Expect e = expect(kind);
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        EXPECT_EQ(t.Kind, kind);
+        EXPECT_EQ(Money, 1000000 - e.Price);
+        EXPECT_EQ(t.TurfIndex, 3);
+        EXPECT_EQ(t.LandValue, 555);
+        EXPECT_EQ(t.Pop, 7);
+        EXPECT_EQ(t.Growth, e.Growth < 0 ? 9 : e.Growth);
+        const int16_t styleTop = e.StyleTop < 0 ? 5 : e.StyleTop;
+        EXPECT_TRUE(t.Style >= (e.StyleTop < 0 ? 5 : 0) && t.Style <= styleTop) << t.Style;
+        const int16_t altTop = e.AltTop < 0 ? 7 : e.AltTop;
+        EXPECT_TRUE(t.AltStyle >= (e.AltTop < 0 ? 7 : 0) && t.AltStyle <= altTop) << t.AltStyle;
+        const std::string title = t.Title.Trimmed();
+        EXPECT_TRUE(e.Title.empty() ? fromList(kind, title) : title == e.Title) << title;
+    }
+}
+
+TEST_F(MapMouse, TheLookIsDrawnBeforeTheName) {
+    const struct {
+        int16_t Kind;
+        int16_t Tile::*Look;
+        double Scale;
+        bool Rounded;
+    } cases[] = {{0, &Tile::Style, 3, false},
+                 {1, &Tile::Style, 3, false},
+                 {33, &Tile::Style, 2, false},
+                 {36, &Tile::AltStyle, 2, true}};
+    for (const auto& c : cases) {
+        for (int n = 0; n < 40; ++n) {
+            Map(5, 5).Kind = KindFree;
+            Money = 1000000;
+            SelectTool(c.Kind);
+            Move(5, 5);
+            ResetRandom();
+            for (int skip = 0; skip < n; ++skip) U();
+            const double look = U() * c.Scale, name = U();
+            ResetRandom();
+            for (int skip = 0; skip < n; ++skip) U();
+            Press(5, 5, 1);
+            EXPECT_EQ(Map(5, 5).*c.Look, c.Rounded ? RoundEven(look) : std::floor(look));
+            if (c.Kind <= 1) {
+                EXPECT_EQ(Map(5, 5).Title.Trimmed(), PickName(ResidenceNames, name) + " Residence");
+            }
+        }
+    }
+}
+
+TEST_F(MapMouse, BigBuildingMakesThreeStructurePartsWithItsTitle) {
+    const int parts[3][2] = {{6, 5}, {6, 6}, {5, 6}};
+    for (int i = 0; i < 3; ++i) {
+        Tile& p = Map(parts[i][0], parts[i][1]);
+        p.LandValue = 301 + i;
+        p.Growth = 4;
+        p.Style = 1;
+    }
+    SelectTool(21);
+    Click(5, 5);
+    EXPECT_EQ(Money, 1000000 - 300000);
+    EXPECT_EQ(Map(5, 5).Kind, 21);
+    EXPECT_EQ(Map(5, 5).Growth, 2);
+    EXPECT_TRUE(In(BigResNames, Map(5, 5).Title.Trimmed()));
+    for (int i = 0; i < 3; ++i) {
+        const Tile& p = Map(parts[i][0], parts[i][1]);
+        EXPECT_EQ(p.Kind, KindStructure);
+        EXPECT_EQ(p.Title, Map(5, 5).Title);
+        EXPECT_EQ(p.LandValue, 301 + i);
+        EXPECT_EQ(p.Growth, 4);
+        EXPECT_EQ(p.Style, 1);
+    }
+    EXPECT_EQ(Map(7, 5).Kind, KindFree);
+    EXPECT_EQ(Map(5, 7).Kind, KindFree);
+}
+
+TEST_F(MapMouse, APressWithoutAMoveCannotBuildOverWhatItJustPlaced) {
+    for (int16_t tool : {0, 14, 25, 33}) {
+        SCOPED_TRACE("tool " + std::to_string(tool));
+        FreshStart(dir_);
+        SelectTool(tool);
+        Click(5, 5);
+        const MapGrid built = Map;
+        const int32_t money = Money;
+        ASSERT_EQ(CursorState, 2);  // still the evaluation from before the build
+        ArmRedrawProbe();
+        Press(5, 5, 1);
+        if (tool == 25) {
+            // Nor on a structure part of the new block, nor on a block that
+            // would overlap it.
+            Press(6, 5, 1);
+            Press(6, 6, 1);
+            Press(4, 4, 1);
+        }
+        // Nor on the map view's frame, just outside the map.
+        OnMapMouseDown(1, 0, -1.5f, Px(5));
+        EXPECT_TRUE(Map.Cells == built.Cells);
+        EXPECT_EQ(Money, money);
+        EXPECT_FALSE(Redrawn());
+        EXPECT_EQ(CursorPhase, 3);
+        EXPECT_EQ(PressCol, -1);
+        EXPECT_EQ(PressRow, 5);
+    }
+}
+
+TEST_F(MapMouse, RefusedPressesChangeOnlyPhaseAndCell) {
+    SelectTool(28);
+    Click(10, 10);  // a building to press on
+    const struct {
+        int16_t Tool, Button;
+        int32_t Money;
+        int Col, Row;
+        bool MoveFirst;
+    } cases[] = {
+        {0, 1, 89999, 3, 3, true},      // a dollar short
+        {33, 1, -1, 3, 3, true},        // in debt, even free items
+        {21, 1, 1000000, 28, 3, true},  // big building over the last column
+        {21, 1, 1000000, 3, 24, true},  // or the last row
+        {0, 1, 1000000, 10, 10, true},  // occupied
+        {0, 2, 1000000, 11, 10, true},  // bulldozing a structure part
+        {0, 2, 1000000, 3, 3, true},    // bulldozing free land
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Tool) + " button " + std::to_string(c.Button) + " at " +
+                     std::to_string(c.Col) + "," + std::to_string(c.Row));
+        SelectTool(c.Tool);
+        Money = c.Money;
+        Move(c.Col, c.Row);
+        const MapGrid before = Map;
+        CursorPhase = 1;
+        ArmRedrawProbe();
+        Press(c.Col, c.Row, c.Button);
+        EXPECT_TRUE(Map.Cells == before.Cells);
+        EXPECT_EQ(Money, c.Money);
+        EXPECT_FALSE(Redrawn());
+        EXPECT_EQ(CursorPhase, 3);
+        EXPECT_EQ(PressCol, c.Col);
+        EXPECT_EQ(PressRow, c.Row);
+    }
+}
+
+TEST_F(MapMouse, AcceptedPressesAndEveryReleaseRedraw) {
+    SelectTool(14);
+    Move(3, 3);
+    Press(3, 3, 1);
+    EXPECT_TRUE(Redrawn());
+    OnMapMouseUp(1, 0, Px(3), Px(3));
+    EXPECT_EQ(CursorPhase, 2);
+    EXPECT_TRUE(Redrawn());
+
+    // The middle button changes nothing but the phase and the pressed cell,
+    // yet redraws.
+    const MapGrid before = Map;
+    const int32_t money = Money;
+    Press(8, 9, 4);
+    EXPECT_EQ(CursorPhase, 3);
+    EXPECT_EQ(PressCol, 8);
+    EXPECT_EQ(PressRow, 9);
+    EXPECT_TRUE(Map.Cells == before.Cells);
+    EXPECT_EQ(Money, money);
+    EXPECT_TRUE(Redrawn());
+    OnMapMouseUp(4, 0, Px(8), Px(9));
+    EXPECT_TRUE(Redrawn());
+
+    // A release after a refused press redraws too.
+    Press(3, 3, 2);
+    EXPECT_TRUE(Redrawn());
+    Press(3, 3, 2);  // the road is gone
+    EXPECT_FALSE(Redrawn());
+    OnMapMouseUp(2, 0, Px(3), Px(3));
+    EXPECT_TRUE(Redrawn());
+}
+
+TEST_F(MapMouse, BulldozingRefundsTheLandValueAndClearsTheCell) {
+    Tile& road = Map(3, 3);
+    road = Tile{14, 4, 777, 5, 9, 2, MakeTitle("Open Space"), 2};
+    Click(3, 3, 2);
+    EXPECT_EQ(Money, 1000000 + 777);
+    EXPECT_EQ(road.Kind, KindFree);
+    EXPECT_TRUE(road.TurfIndex >= 0 && road.TurfIndex <= 8);
+    EXPECT_EQ(road.LandValue, 100);
+    EXPECT_EQ(road.Pop, 0);
+    EXPECT_EQ(road.Growth, 0);
+    EXPECT_EQ(road.Style, 0);
+    EXPECT_EQ(road.Title, MakeTitle("Open Space"));
+    EXPECT_EQ(road.AltStyle, 2);
+
+    SelectTool(30);
+    Click(5, 5);
+    Map(5, 5).LandValue = 4321;
+    Map(5, 5).Pop = 250;
+    const int parts[3][2] = {{6, 5}, {6, 6}, {5, 6}};
+    for (const auto& p : parts) {
+        Map(p[0], p[1]).LandValue = 400;
+        Map(p[0], p[1]).Pop = 3;
+        Map(p[0], p[1]).Growth = 7;
+    }
+    const int32_t money = Money;
+    Click(5, 5, 2);
+    EXPECT_EQ(Money, money + 4321);
+    EXPECT_EQ(Map(5, 5).Kind, KindFree);
+    EXPECT_EQ(Map(5, 5).LandValue, 100);
+    EXPECT_EQ(Map(5, 5).Pop, 0);
+    for (const auto& p : parts) {
+        const Tile& t = Map(p[0], p[1]);
+        EXPECT_EQ(t.Kind, KindFree);
+        EXPECT_EQ(t.Title, MakeTitle("Open Space"));
+        EXPECT_EQ(t.LandValue, 400);
+        EXPECT_EQ(t.Pop, 3);
+        EXPECT_EQ(t.Growth, 7);
+    }
+}
+
+TEST_F(MapMouse, DraggingWithTheLeftButtonAlonePaintsEachFreeCellOnce) {
+    Map(5, 4).Kind = 2;  // a shop in the way
+    SelectTool(14);
+    Move(2, 4);
+    Press(2, 4, 1);
+    // Many move reports per cell, as a real drag gives.
+    for (float x = Px(2); x <= Px(7); x += 2.5f) OnMapMouseMove(1, 0, x, Px(4));
+    for (int col = 2; col <= 7; ++col) EXPECT_EQ(Map(col, 4).Kind, col == 5 ? 2 : 14) << col;
+    EXPECT_EQ(Money, 1000000 - 5 * 2000);
+
+    // Past the edge of the map view the drag builds nothing and the panel
+    // keeps the last cell.
+    const std::vector<std::string> shown = Labels();
+    const MapGrid before = Map;
+    for (float x = -0.5f; x >= -60; x -= 3) OnMapMouseMove(1, 0, x, Px(4));
+    OnMapMouseMove(1, 0, Px(3), -40);
+    OnMapMouseMove(1, 0, 500, 400);
+    EXPECT_EQ(CursorState, 1);
+    EXPECT_EQ(Labels(), shown);
+    EXPECT_TRUE(Map.Cells == before.Cells);
+
+    // Other buttons, alone or together, never build.
+    for (int16_t buttons : {2, 4, 3, 5, 7}) {
+        for (float x = Px(2); x <= Px(7); x += 4) OnMapMouseMove(buttons, 0, x, Px(10));
+        EXPECT_EQ(CursorState, 2);
+    }
+    EXPECT_TRUE(Map.Cells == before.Cells);
+    EXPECT_EQ(Money, 1000000 - 5 * 2000);
+}
+
+TEST_F(MapMouse, DamagedValuesNeverOverflow) {
+    // A refund that would pass the largest amount stops there.
+    Money = std::numeric_limits<int32_t>::max() - 10;
+    Map(3, 3).Kind = 14;
+    Map(3, 3).LandValue = std::numeric_limits<int32_t>::max();
+    Click(3, 3, 2);
+    EXPECT_EQ(Money, std::numeric_limits<int32_t>::max());
+
+    // An anchor whose partners would lie outside the map.
+    Map(28, 24).Kind = 25;
+    Map(28, 24).LandValue = -50;
+    Money = std::numeric_limits<int32_t>::min() + 10;
+    Click(28, 24, 2);
+    EXPECT_EQ(Money, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(Map(28, 24).Kind, KindFree);
+
+    // Any stored bytes show as they are.
+    Map(1, 1).Title.Bytes.fill('\xE9');
+    Map(1, 1).Growth = std::numeric_limits<int16_t>::min();
+    Move(1, 1);
+    EXPECT_EQ(Form1.lblZNum, std::string(20, '\xE9'));
+    EXPECT_EQ(Form1.lblGrowth, "-32768");
+}
