@@ -48,6 +48,18 @@ int16_t HeldButtons(Qt::MouseButtons b) {
                                 ((b & Qt::MiddleButton) ? 4 : 0));
 }
 
+// Shrinks a label's font, a pixel at a time, until its text fits its fixed
+// box: the boxes were laid out for a narrower font than most desktops have.
+void FitText(QLabel* label, int basePixels) {
+    QFont f = label->font();
+    const int room = label->width() - 2 * label->frameWidth() - 2;
+    for (int px = basePixels; px >= 8; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(label->text()) <= room) break;
+    }
+    if (f != label->font()) label->setFont(f);
+}
+
 // A logic handler ran: show what it changed.
 void AfterLogic() {
     if (TheForm != nullptr && !TheForm->Ending()) TheForm->SyncFromLogic();
@@ -214,6 +226,7 @@ Form1Window::Form1Window() {
     small.setPixelSize(9);  // 6.75 pt at 96 dpi
     small.setBold(true);
     lblZNum_->setFont(small);
+    FitText(lblZNum_, 9);
     MakeLabel(frame4, "Label2_3", "$ Land Value $", 8, 80, 129, 17, true, true);
     lblLV_ = MakeLabel(frame4, "lblLV", Form1.lblLV.c_str(), 8, 96, 129, 17, true, true);
     MakeLabel(frame4, "Label2_2", "Pop.", 8, 120, 49, 17, true, true);
@@ -347,6 +360,7 @@ QLabel* Form1Window::MakeLabel(QWidget* parent, const char* name, const QString&
     label->setMouseTracking(true);
     label->installEventFilter(this);
     label->setProperty(HidesCursor, hidesCursor);
+    FitText(label, label->font().pixelSize());
     return label;
 }
 
@@ -407,7 +421,10 @@ void Form1Window::SyncTexts() {
     for (const auto& [label, text] : pairs) {
         // Titles are single bytes; show them as Latin-1.
         const QString shown = QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size()));
-        if (label->text() != shown) label->setText(shown);
+        if (label->text() != shown) {
+            label->setText(shown);
+            FitText(label, label == lblZNum_ ? 9 : 11);
+        }
     }
 }
 
