@@ -24,8 +24,9 @@ bool StdWriteFileAtomically(const std::string& path, const std::vector<uint8_t>&
                             std::string* error) {
     static unsigned counter = 0;
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path temp = path;
-    temp += "." + std::to_string(stamp) + "-" + std::to_string(++counter) + ".tmp";
+    std::string temp = path;
+    temp.append(".").append(std::to_string(stamp)).append("-");
+    temp.append(std::to_string(++counter)).append(".tmp");
 
     // "x": never open a file that already exists under that name.
     std::FILE* f = std::fopen(temp.c_str(), "wbx");
