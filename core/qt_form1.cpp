@@ -13,6 +13,7 @@
 #include "birds/birds.h"
 #include "core/monthly.h"
 #include "core/platform.h"
+#include "core/qt_image.h"
 #include "core/qt_platform.h"
 #include "core/savefile.h"
 #include "core/startup.h"
@@ -36,10 +37,14 @@ const char* const HidesCursor = "verdlowHidesCursor";
 
 int16_t ButtonCode(Qt::MouseButton b) {
     switch (b) {
-        case Qt::LeftButton: return 1;
-        case Qt::RightButton: return 2;
-        case Qt::MiddleButton: return 4;
-        default: return 0;
+        case Qt::LeftButton:
+            return 1;
+        case Qt::RightButton:
+            return 2;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -90,7 +95,7 @@ void SurfaceView::ShowPixels(const Surface& s) {
                 auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
                 for (int x = bx; x < xmax; ++x) {
                     const uint32_t p = s.At(x, y);
-                    const QRgb rgb = qRgb(p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF);
+                    const QRgb rgb = ToQRgb(p);
                     if (line[x] != rgb) {
                         line[x] = rgb;
                         changed = true;
@@ -152,8 +157,7 @@ void MapView::mousePressEvent(QMouseEvent* e) {
 
 void MapView::mouseReleaseEvent(QMouseEvent* e) {
     const QPointF p = e->position() - QPointF(border_, border_);
-    OnMapMouseUp(ButtonCode(e->button()), 0, static_cast<float>(p.x()),
-                 static_cast<float>(p.y()));
+    OnMapMouseUp(ButtonCode(e->button()), 0, static_cast<float>(p.x()), static_cast<float>(p.y()));
     e->accept();
     AfterLogic();
 }
@@ -261,8 +265,16 @@ Form1Window::Form1Window() {
         int Index, X, Y;
     };
     QGroupBox* frame3 = MakeFrame("Frame3", "Road $2000", 8, 337, 73, 89);
-    for (Place p : {Place{10, 8, 16}, {11, 24, 16}, {20, 48, 16}, {15, 8, 32}, {16, 24, 32},
-                    {14, 48, 40}, {12, 8, 48}, {13, 24, 48}, {17, 8, 64}, {18, 24, 64},
+    for (Place p : {Place{10, 8, 16},
+                    {11, 24, 16},
+                    {20, 48, 16},
+                    {15, 8, 32},
+                    {16, 24, 32},
+                    {14, 48, 40},
+                    {12, 8, 48},
+                    {13, 24, 48},
+                    {17, 8, 64},
+                    {18, 24, 64},
                     {19, 48, 64}}) {
         buttons_[p.Index] = new PaletteButton(frame3, p.Index);
         buttons_[p.Index]->move(p.X, p.Y);
@@ -271,8 +283,16 @@ Form1Window::Form1Window() {
     MakeLabel(frame1, "Label1_0", "Res.", 8, 16, 25, 17, false, false);
     MakeLabel(frame1, "Label1_1", "Com.", 8, 40, 25, 17, false, false);
     MakeLabel(frame1, "Label1_2", "Ind.", 8, 64, 25, 17, false, false);
-    for (Place p : {Place{0, 32, 16}, {1, 48, 16}, {2, 32, 40}, {3, 48, 40}, {4, 64, 40},
-                    {5, 80, 40}, {6, 32, 64}, {7, 48, 64}, {8, 64, 64}, {9, 80, 64}}) {
+    for (Place p : {Place{0, 32, 16},
+                    {1, 48, 16},
+                    {2, 32, 40},
+                    {3, 48, 40},
+                    {4, 64, 40},
+                    {5, 80, 40},
+                    {6, 32, 64},
+                    {7, 48, 64},
+                    {8, 64, 64},
+                    {9, 80, 64}}) {
         buttons_[p.Index] = new PaletteButton(frame1, p.Index);
         buttons_[p.Index]->move(p.X, p.Y);
     }
@@ -281,9 +301,18 @@ Form1Window::Form1Window() {
     MakeLabel(frame2, "Label1_4", "Commercial", 8, 52, 54, 17, false, false);
     MakeLabel(frame2, "Label1_5", "Industrial", 192, 20, 46, 17, false, false);
     MakeLabel(frame2, "Label1_8", "Safety", 192, 52, 51, 17, false, false);
-    for (Place p : {Place{21, 64, 20}, {22, 96, 20}, {23, 128, 20}, {24, 160, 20}, {25, 64, 52},
-                    {26, 96, 52}, {27, 128, 52}, {28, 240, 20}, {29, 272, 20}, {30, 304, 20},
-                    {31, 240, 52}, {32, 272, 52}}) {
+    for (Place p : {Place{21, 64, 20},
+                    {22, 96, 20},
+                    {23, 128, 20},
+                    {24, 160, 20},
+                    {25, 64, 52},
+                    {26, 96, 52},
+                    {27, 128, 52},
+                    {28, 240, 20},
+                    {29, 272, 20},
+                    {30, 304, 20},
+                    {31, 240, 52},
+                    {32, 272, 52}}) {
         buttons_[p.Index] = new PaletteButton(frame2, p.Index);
         buttons_[p.Index]->move(p.X, p.Y);
     }
@@ -347,8 +376,8 @@ QGroupBox* Form1Window::MakeFrame(const char* name, const QString& caption, int 
     return frame;
 }
 
-QLabel* Form1Window::MakeLabel(QWidget* parent, const char* name, const QString& text, int x,
-                               int y, int w, int h, bool hidesCursor, bool bordered) {
+QLabel* Form1Window::MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
+                               int w, int h, bool hidesCursor, bool bordered) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setGeometry(x, y, w, h);
@@ -384,16 +413,11 @@ void Form1Window::Start() {
     lblPPop_->ShowPixels(GFX::LBLPPOP);
     lblLyi_->ShowPixels(GFX::LBLLYI);
     {
-        const Surface& icon = GFX::AppIcon;
-        QImage img(icon.W, icon.H, QImage::Format_RGB32);
-        for (int y = 0; y < icon.H; ++y)
-            for (int x = 0; x < icon.W; ++x) {
-                const uint32_t p = icon.At(x, y);
-                img.setPixel(x, y, qRgb(p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF));
-            }
+        const QImage img = ToQImage(GFX::AppIcon);
         QIcon qicon;
-        for (int scale : {1, 2, 4, 8})
-            qicon.addPixmap(QPixmap::fromImage(img.scaled(icon.W * scale, icon.H * scale)));
+        for (int scale : {1, 2, 4, 8}) {
+            qicon.addPixmap(QPixmap::fromImage(img.scaled(img.size() * scale)));
+        }
         setWindowIcon(qicon);
     }
     for (int i = 0; i < SelectorCount; ++i) buttons_[i]->ShowPixels(Selector[i]);
@@ -413,14 +437,14 @@ void Form1Window::SyncTexts() {
         setWindowTitle(QString::fromLatin1(shownCaption_.c_str()));
     }
     const std::pair<QLabel*, const std::string*> pairs[] = {
-        {lblZone_, &Form1.lblZone},       {lblZNum_, &Form1.lblZNum},
-        {lblLV_, &Form1.lblLV},           {lblSPOP_, &Form1.lblSPOP},
-        {lblGrowth_, &Form1.lblGrowth},   {lblPOP_, &Form1.lblPOP},
-        {lblINCOME_, &Form1.lblINCOME},   {lblINCOME2_, &Form1.lblINCOME2},
+        {lblZone_, &Form1.lblZone},     {lblZNum_, &Form1.lblZNum},       {lblLV_, &Form1.lblLV},
+        {lblSPOP_, &Form1.lblSPOP},     {lblGrowth_, &Form1.lblGrowth},   {lblPOP_, &Form1.lblPOP},
+        {lblINCOME_, &Form1.lblINCOME}, {lblINCOME2_, &Form1.lblINCOME2},
     };
     for (const auto& [label, text] : pairs) {
         // Titles are single bytes; show them as Latin-1.
-        const QString shown = QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size()));
+        const QString shown =
+            QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size()));
         if (label->text() != shown) {
             label->setText(shown);
             FitText(label, label == lblZNum_ ? 9 : 11);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cstdio>
 
+#include "core/qt_image.h"
 #include "render/sprites.h"
 
 int main(int argc, char** argv) {
@@ -18,16 +19,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "icon_export: the pictures did not load\n");
         return 1;
     }
-    const Surface& icon = GFX::AppIcon;
-    QImage img(icon.W, icon.H, QImage::Format_RGB32);
-    for (int y = 0; y < icon.H; ++y) {
-        for (int x = 0; x < icon.W; ++x) {
-            const uint32_t p = icon.At(x, y);
-            img.setPixel(x, y, qRgb(p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF));
-        }
-    }
+    const QImage img = ToQImage(GFX::AppIcon);
     for (int scale : {1, 2, 4, 8}) {
-        const int size = icon.W * scale;
+        const int size = img.width() * scale;
         const QString dir = QString("%1/%2x%2").arg(argv[1]).arg(size);
         QDir().mkpath(dir);
         const QImage scaled = img.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);

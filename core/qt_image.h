@@ -1,0 +1,20 @@
+// Surfaces hold 0x00BBGGRR colours; Qt wants 0xAARRGGBB.
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+
+#include "render/surface.h"
+
+inline QRgb ToQRgb(uint32_t colour) {
+    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+inline QImage ToQImage(const Surface& s) {
+    QImage img(s.W, s.H, QImage::Format_RGB32);
+    for (int y = 0; y < s.H; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < s.W; ++x) line[x] = ToQRgb(s.At(x, y));
+    }
+    return img;
+}
