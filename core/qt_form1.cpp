@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <array>
+#include <cstring>
 
 #include "birds/birds.h"
 #include "core/monthly.h"
@@ -76,33 +78,43 @@ SurfaceView::SurfaceView(QWidget* parent, int border) : QWidget(parent), border_
     setAttribute(Qt::WA_OpaquePaintEvent, border == 0);
 }
 
-void SurfaceView::ShowPixels(const Surface& s) {
-    if (image_.width() != s.W || image_.height() != s.H) {
-        image_ = QImage(s.W, s.H, QImage::Format_RGB32);
-        image_.fill(Qt::white);
+void SurfaceView::ShowPixels(const Surface& s, std::vector<uint8_t>* rowsChanged) {
+    const size_t count = static_cast<size_t>(s.W) * s.H;
+    if (image_.width() != s.W || image_.height() != s.H || shown_.size() != count) {
+        image_ = ToQImage(s);
+        shown_ = s.Px;
         update();
+        return;
     }
-    // Repaint only the blocks whose pixels changed: at rest that is often
-    // just the birds' boxes.
+    // Repaint only the 16 x 16 blocks whose pixels changed: at rest that is
+    // nothing, or just the birds' boxes. Unchanged rows cost one memcmp.
     constexpr int Block = 16;
     QRegion dirty;
     for (int by = 0; by < s.H; by += Block) {
-        for (int bx = 0; bx < s.W; bx += Block) {
-            bool changed = false;
-            const int ymax = std::min(by + Block, s.H);
-            const int xmax = std::min(bx + Block, s.W);
-            for (int y = by; y < ymax; ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-                for (int x = bx; x < xmax; ++x) {
-                    const uint32_t p = s.At(x, y);
-                    const QRgb rgb = ToQRgb(p);
-                    if (line[x] != rgb) {
-                        line[x] = rgb;
-                        changed = true;
-                    }
+        std::array<bool, 64> changed{};
+        const int ymax = std::min(by + Block, s.H);
+        for (int y = by; y < ymax; ++y) {
+            if (rowsChanged != nullptr && static_cast<size_t>(y) < rowsChanged->size()) {
+                if ((*rowsChanged)[y] == 0) continue;
+                (*rowsChanged)[y] = 0;
+            }
+            const uint32_t* now = &s.Px[static_cast<size_t>(y) * s.W];
+            uint32_t* old = &shown_[static_cast<size_t>(y) * s.W];
+            if (std::memcmp(now, old, sizeof(uint32_t) * s.W) == 0) continue;
+            auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            for (int x = 0; x < s.W; ++x) {
+                if (now[x] != old[x]) {
+                    old[x] = now[x];
+                    line[x] = ToQRgb(now[x]);
+                    changed[std::min(x / Block, 63)] = true;
                 }
             }
-            if (changed) dirty += QRect(bx + border_, by + border_, xmax - bx, ymax - by);
+        }
+        for (int b = 0; b * Block < s.W; ++b) {
+            if (changed[std::min(b, 63)]) {
+                dirty += QRect(b * Block + border_, by + border_, std::min(Block, s.W - b * Block),
+                               ymax - by);
+            }
         }
     }
     if (!dirty.isEmpty()) update(dirty);
@@ -437,24 +449,25 @@ void Form1Window::SyncTexts() {
         setWindowTitle(QString::fromLatin1(shownCaption_.c_str()));
     }
     const std::pair<QLabel*, const std::string*> pairs[] = {
-        {lblZone_, &Form1.lblZone},     {lblZNum_, &Form1.lblZNum},       {lblLV_, &Form1.lblLV},
-        {lblSPOP_, &Form1.lblSPOP},     {lblGrowth_, &Form1.lblGrowth},   {lblPOP_, &Form1.lblPOP},
+        {lblZone_, &Form1.lblZone},     {lblZNum_, &Form1.lblZNum},
+        {lblLV_, &Form1.lblLV},         {lblSPOP_, &Form1.lblSPOP},
+        {lblGrowth_, &Form1.lblGrowth}, {lblPOP_, &Form1.lblPOP},
         {lblINCOME_, &Form1.lblINCOME}, {lblINCOME2_, &Form1.lblINCOME2},
     };
-    for (const auto& [label, text] : pairs) {
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+        const auto& [label, text] = pairs[i];
+        // Labels change only when their text does; most ticks change none.
+        if (shownTexts_[i] == *text) continue;
+        shownTexts_[i] = *text;
         // Titles are single bytes; show them as Latin-1.
-        const QString shown =
-            QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size()));
-        if (label->text() != shown) {
-            label->setText(shown);
-            FitText(label, label == lblZNum_ ? 9 : 11);
-        }
+        label->setText(QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size())));
+        FitText(label, label == lblZNum_ ? 9 : 11);
     }
 }
 
 void Form1Window::SyncFromLogic() {
     SyncTexts();
-    map_->ShowPixels(pbSCREEN);
+    map_->ShowPixels(pbSCREEN, &ScreenRowsChanged);
 }
 
 void Form1Window::EndProgram() {

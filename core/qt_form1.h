@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <string>
+#include <vector>
 
 class QGroupBox;
 
@@ -20,8 +21,9 @@ class SurfaceView : public QWidget {
 public:
     SurfaceView(QWidget* parent, int border);
     // Replaces the picture shown inside the border and repaints the parts
-    // that changed.
-    void ShowPixels(const struct Surface& s);
+    // that changed. With rowsChanged, only rows flagged there are looked at
+    // (and their flags cleared).
+    void ShowPixels(const struct Surface& s, std::vector<uint8_t>* rowsChanged = nullptr);
     int Border() const { return border_; }
     QImage Image() const { return image_; }
 
@@ -29,6 +31,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     int border_;
     QImage image_;
+    std::vector<uint32_t> shown_;  // the surface's pixels as last shown
 };
 
 // The map view pbSCREEN: 377 x 325 drawable inside a 2-pixel sunken frame.
@@ -107,6 +110,7 @@ private:
     QTimer* monthTimer_ = nullptr;
     QTimer* birdTimer_ = nullptr;
     std::string shownCaption_;
+    std::array<std::string, 8> shownTexts_;  // label texts as last shown
     bool ending_ = false;
 };
 

@@ -13,6 +13,7 @@ Surface TURFWinter[12];
 Surface TURFSpring[12];
 Surface TURFSummer[12];
 Surface TURFFall[12];
+uint64_t LayersVersion = 0;
 
 Surface* TurfSwatches(int season) {
     switch (season) {
@@ -25,6 +26,7 @@ Surface* TurfSwatches(int season) {
 }
 
 void CreateSurfaces() {
+    ++LayersVersion;
     constexpr int W = 377, H = 325;
     pbSCREEN = MakeSurface(W, H, White);
     Buffer2 = MakeSurface(W, H, White);

@@ -23,6 +23,7 @@ void GenerateTURF() {
 }
 
 void ComposeTurf() {
+    ++LayersVersion;
     for (int c = 0; c < MapCols; ++c) {
         for (int r = 0; r < MapRows; ++r) {
             const int t = Map(c, r).TurfIndex;

@@ -126,6 +126,7 @@ void RestoreBesideCrossing(int c, int r) {
 }  // namespace
 
 void RenderTiles() {
+    ++LayersVersion;
     for (int c = 0; c < MapCols; ++c) {
         for (int r = 0; r < MapRows; ++r) {
             const Tile& t = Map(c, r);

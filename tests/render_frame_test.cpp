@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
+#include "birds/birds.h"
+#include "core/platform.h"
 #include "core/state.h"
 #include "render/cursor.h"
 #include "render/frame.h"
@@ -110,3 +113,42 @@ TEST(FrameTitle, FundsDateAndCrimeAsPlainNumbers) {
 }
 
 }  // namespace
+
+TEST_F(Frame, FlagsOnlyTheRowsAFrameChanged) {
+    OnMainDrawTimer();
+    std::fill(ScreenRowsChanged.begin(), ScreenRowsChanged.end(), 0);
+    OnMainDrawTimer();  // nothing moved: the view is already right
+    EXPECT_EQ(std::count(ScreenRowsChanged.begin(), ScreenRowsChanged.end(), 1), 0);
+
+    Map(20, 5).Kind = 34;  // a bush-tree on row 5 of the map
+    RenderTiles();
+    OnMainDrawTimer();
+    for (int y = 0; y < ScreenH; ++y) {
+        const bool inCell = y >= 5 * CellPx && y < 6 * CellPx;
+        if (!inCell) EXPECT_EQ(ScreenRowsChanged[y], 0) << y;
+    }
+    EXPECT_GT(std::count(ScreenRowsChanged.begin(), ScreenRowsChanged.end(), 1), 0);
+    EXPECT_TRUE(SameSurface(pbSCREEN, Composite(GFX::Turf[Season])));
+}
+
+TEST_F(Frame, WhatTheCursorAndBirdsDrewIsGoneOnceTheyAre) {
+    Season = 3;
+    Month = 7;
+    uint32_t clock = 0;
+    Platform.TimeGetTime = [&clock] { return clock; };
+    SpawnBird();
+    SpawnBird();
+    CursorHidden = 0;
+    CursorSize = 2;
+    for (int i = 0; i < 40; ++i) {
+        MouseX = static_cast<float>(i * 9 % 377);
+        MouseY = static_cast<float>(i * 7 % 325);
+        clock += 50;
+        OnMainDrawTimer();
+    }
+    CursorHidden = FlagTrue;
+    for (Bird& b : Birds) b.Active = 0;
+    OnMainDrawTimer();
+    EXPECT_TRUE(SameSurface(pbSCREEN, Composite(GFX::Turf[3])));
+    EXPECT_TRUE(SameSurface(Buffer2, Composite(GFX::Turf[3])));
+}
