@@ -42,14 +42,27 @@ TEST(KillDuringSave, TheFileIsAlwaysOneWholeCity) {
     std::mt19937 dice(4242);
     int sawSecond = 0;
     for (int round = 0; round < 40; ++round) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
             execl(SAVE_STRESS_EXE, SAVE_STRESS_EXE, path.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        close(out[1]);
+        // Wait until the first save is done (a slow start-up, under the
+        // sanitizers say, must not use up the window), then kill it at a
+        // random moment of the saves that follow.
+        char said[8] = {};
+        const ssize_t got = read(out[0], said, sizeof said - 1);
+        close(out[0]);
+        ASSERT_GT(got, 0) << "the saving process did not start in round " << round;
         std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 60000)(dice)));
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(dice)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);

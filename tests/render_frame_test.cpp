@@ -125,7 +125,9 @@ TEST_F(Frame, FlagsOnlyTheRowsAFrameChanged) {
     OnMainDrawTimer();
     for (int y = 0; y < ScreenH; ++y) {
         const bool inCell = y >= 5 * CellPx && y < 6 * CellPx;
-        if (!inCell) EXPECT_EQ(ScreenRowsChanged[y], 0) << y;
+        if (!inCell) {
+            EXPECT_EQ(ScreenRowsChanged[y], 0) << y;
+        }
     }
     EXPECT_GT(std::count(ScreenRowsChanged.begin(), ScreenRowsChanged.end(), 1), 0);
     EXPECT_TRUE(SameSurface(pbSCREEN, Composite(GFX::Turf[Season])));

@@ -1,5 +1,6 @@
 // Saves two cities over each other in a loop, the way the game saves, until it
-// is killed. The kill test (qt_kill_test.cpp) checks what that leaves on disk.
+// is killed; says "saving" on its output after the first save. The kill test (qt_kill_test.cpp)
+// checks what that leaves on disk.
 //
 // Usage: save_stress <path-of-save.bin>
 #include "tests/save_stress.h"
@@ -29,6 +30,11 @@ int main(int argc, char** argv) {
         if (!SaveCity(&error)) {
             std::fprintf(stderr, "save_stress: %s\n", error.c_str());
             return 1;
+        }
+        if (i == 0) {
+            // Tell the test that saving is under way.
+            std::fputs("saving\n", stdout);
+            std::fflush(stdout);
         }
     }
 }
