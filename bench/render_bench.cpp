@@ -1,12 +1,16 @@
 // The per-frame and per-redraw drawing work, each beside the cheapest thing
-// that moves the same bytes: a plain memcpy. The counter x_copy is the ratio.
+// that moves the same bytes: a plain memcpy of the four full surfaces a frame
+// would pass over, or of the two layers a redraw rewrites. The counter x_copy
+// is the ratio (below 1 where the work skips what did not change).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <ctime>
 #include <vector>
 
+#include "birds/birds.h"
 #include "core/numbers.h"
+#include "core/platform.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "render/frame.h"
@@ -61,6 +65,8 @@ void BuildBusyCity() {
             }
         }
     Season = 4;
+    Month = 10;
+    BuildTrig();
     RenderTiles();
     CursorHidden = FlagFalse;
     CursorSize = 2;
@@ -107,18 +113,56 @@ struct CopyFloor {
     }
 };
 
-void BM_Frame(benchmark::State& state) {
+// Six birds in the air all the time: a retired bird is replaced at once.
+void KeepSixBirdsFlying() {
+    static bool clockSet = false;
+    if (!clockSet) {
+        Platform.TimeGetTime = [] { return 0u; };
+        clockSet = true;
+    }
+    for (int i = 0; i < 6; ++i) {
+        if (Birds[i].Active == 0) SpawnBird();
+    }
+}
+
+// A frame right after the land or the tiles were redrawn: the full passes
+// land AND mask layer OR colour layer, then the whole view.
+void FrameAfterRedraw() {
+    ++LayersVersion;
+    KeepSixBirdsFlying();
+    ComposeFrame();
+}
+
+// A frame at rest: six birds and the cursor move over unchanged tiles.
+void FrameAtRest() {
+    KeepSixBirdsFlying();
+    ComposeFrame();
+}
+
+void BM_FrameAfterRedraw(benchmark::State& state) {
     BuildBusyCity();
     for (auto _ : state) {
-        ComposeFrame();
+        FrameAfterRedraw();
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 * SurfaceBytes);
     CopyFloor floor;
     state.counters["x_copy"] =
-        SecondsPerRun(ComposeFrame, 200) / SecondsPerRun([&] { floor.Frame(); }, 200);
+        SecondsPerRun(FrameAfterRedraw, 200) / SecondsPerRun([&] { floor.Frame(); }, 200);
 }
-BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameAfterRedraw)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameAtRest(benchmark::State& state) {
+    BuildBusyCity();
+    for (auto _ : state) {
+        FrameAtRest();
+        benchmark::ClobberMemory();
+    }
+    CopyFloor floor;
+    state.counters["x_copy"] =
+        SecondsPerRun(FrameAtRest, 200) / SecondsPerRun([&] { floor.Frame(); }, 200);
+}
+BENCHMARK(BM_FrameAtRest)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameCopyFloor(benchmark::State& state) {
     CopyFloor floor;

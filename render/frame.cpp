@@ -73,25 +73,31 @@ void CopyBoxToScreen(const Box& b) {
 std::vector<uint8_t> ScreenRowsChanged;
 
 void ComposeFrame() {
-    const int w = std::min<int>({ScreenW, Buffer2.W, pbSCREEN.W});
-    const int h = std::min<int>({ScreenH, Buffer2.H, pbSCREEN.H});
+    const Surface& land = LandOf(Season);
+    const int w = std::min<int>({ScreenW, Buffer2.W, pbSCREEN.W, land.W, BGPB2.W, BGPB.W});
+    const int h = std::min<int>({ScreenH, Buffer2.H, pbSCREEN.H, land.H, BGPB2.H, BGPB.H});
     if (w <= 0 || h <= 0) return;
     ScreenRowsChanged.resize(static_cast<size_t>(pbSCREEN.H), 1);
 
     // Land AND mask layer OR colour layer leaves Buffer2 equal to
     // LandAndTiles. Between redraws only the boxes the last frame drew over
     // differ from it, so only they are put back.
-    const Surface& land = LandOf(Season);
     const bool whole = MadeAtVersion != LayersVersion || MadeFromLand != &land ||
                        LandAndTiles.W != w || LandAndTiles.H != h;
     if (whole) {
-        LandAndTiles = MakeSurface(w, h, White);
-        BitBlt(LandAndTiles, 0, 0, w, h, land, 0, 0, SRCCOPY);
-        BitBlt(LandAndTiles, 0, 0, w, h, BGPB2, 0, 0, SRCAND);
-        BitBlt(LandAndTiles, 0, 0, w, h, BGPB, 0, 0, SRCPAINT);
+        if (LandAndTiles.W != w || LandAndTiles.H != h) LandAndTiles = MakeSurface(w, h, White);
+        // The three raster passes fused into one sweep that fills both the
+        // cache and the back buffer: the same pixels, a third of the traffic.
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* l = &land.Px[static_cast<size_t>(y) * land.W];
+            const uint32_t* m = &BGPB2.At(0, y);
+            const uint32_t* c = &BGPB.At(0, y);
+            uint32_t* cache = &LandAndTiles.At(0, y);
+            uint32_t* back = &Buffer2.At(0, y);
+            for (int x = 0; x < w; ++x) back[x] = cache[x] = (l[x] & m[x]) | c[x];
+        }
         MadeAtVersion = LayersVersion;
         MadeFromLand = &land;
-        BitBlt(Buffer2, 0, 0, w, h, LandAndTiles, 0, 0, SRCCOPY);
     } else {
         for (const Box& b : LastOverlays) {
             BitBlt(Buffer2, b.X, b.Y, b.W, b.H, LandAndTiles, b.X, b.Y, SRCCOPY);

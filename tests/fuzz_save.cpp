@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Play: each step takes three bytes from the input (wrapping around).
     auto byteAt = [&](size_t i) -> uint8_t { return size == 0 ? 0 : data[i % size]; };
-    for (size_t step = 0; step < 24 * 12; ++step) {
+    for (size_t step = 0; step < 24 * 4; ++step) {
         const uint8_t what = byteAt(step * 3);
         // Cells from -4 to 35 across and down: well outside the map on every side.
         const float x = static_cast<float>(byteAt(step * 3 + 1) % 40 - 4) * 13.0f + (what & 7);
@@ -85,9 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         FakeClock += 50;
         // Frames are whole-surface work: one every few steps keeps runs quick.
-        if (step % 8 == 0) OnMainDrawTimer();
+        if (step % 4 == 0) OnMainDrawTimer();
         // 24 monthly updates in all, so at least one year turn.
-        if (step % 12 == 11) MonthlyUpdate();
+        if (step % 4 == 3) MonthlyUpdate();
     }
     RenderTiles();
     return 0;

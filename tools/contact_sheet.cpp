@@ -18,6 +18,7 @@
 
 #include "core/startup.h"
 #include "core/state.h"
+#include "core/qt_image.h"
 #include "render/sprites.h"
 #include "render/surfaces.h"
 #include "render/terrain.h"
@@ -48,19 +49,8 @@ Surface OnLand(const Surface& mask, const Surface& colour) {
     return s;
 }
 
-QImage ToImage(const Surface& s) {
-    QImage img(s.W, s.H, QImage::Format_RGB32);
-    for (int y = 0; y < s.H; ++y) {
-        for (int x = 0; x < s.W; ++x) {
-            const uint32_t c = s.At(x, y);  // 0x00BBGGRR
-            img.setPixel(x, y, qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-        }
-    }
-    return img;
-}
-
 void DrawZoomed(QPainter& p, int x, int y, const Surface& s) {
-    p.drawImage(QRect(x, y, s.W * Zoom, s.H * Zoom), ToImage(s));
+    p.drawImage(QRect(x, y, s.W * Zoom, s.H * Zoom), ToQImage(s));
 }
 
 // A small town in the top-left corner of the map: every road piece, every
