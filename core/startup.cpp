@@ -11,18 +11,19 @@
 #include "render/tiles.h"
 #include "ui/palette.h"
 
+void MakeFreeLand(Tile& t) {
+    t.Kind = KindFree;
+    t.TurfIndex = RoundI16(U() * 8);
+    t.LandValue = 100;
+    t.Pop = 0;
+    t.Growth = 0;
+    t.Style = 0;
+    t.Title.Assign("Open Space");
+}
+
 void NewCity() {
     for (int col = 0; col < MapCols; ++col) {
-        for (int row = 0; row < MapRows; ++row) {
-            Tile& t = Map(col, row);
-            t.Kind = KindFree;
-            t.TurfIndex = RoundI16(U() * 8);
-            t.LandValue = 100;
-            t.Pop = 0;
-            t.Growth = 0;
-            t.Style = 0;
-            t.Title.Assign("Open Space");
-        }
+        for (int row = 0; row < MapRows; ++row) MakeFreeLand(Map(col, row));
     }
     Season = 1;
     Money = 1000000;
@@ -56,4 +57,6 @@ void OnWindowLoad() {
     DrawSelectors();
 }
 
-bool OnWindowClose(std::string* error) { return SaveCity(error); }
+bool OnWindowClose(std::string* error) {
+    return SaveCity(error);
+}

@@ -1,8 +1,9 @@
 #include "tests/fixtures.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <random>
-#include <unistd.h>
 
 #include "birds/birds.h"
 #include "core/numbers.h"
@@ -24,7 +25,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-void FreshStart(const TempDir& dir) {
+void ResetProgramState() {
     Map = MapGrid{};
     Money = 0;
     Season = Month = Year = Crime = SafetyCount = 0;
@@ -39,6 +40,10 @@ void FreshStart(const TempDir& dir) {
     BirdTimerInterval = 500;
     ResetRandom();
     ResetPlatformHooks();
+}
+
+void FreshStart(const TempDir& dir) {
+    ResetProgramState();
     SaveFilePath = dir.File("save.bin");
     OnWindowLoad();
 }

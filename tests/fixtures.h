@@ -19,6 +19,10 @@ private:
     std::filesystem::path path_;
 };
 
-// Puts the whole program state back as it is when the program starts, points
-// the save file into dir and runs start-up (without a window).
+// Puts the whole program state back as it is when the program starts: every
+// global zero, birds idle, the generator and the platform hooks as at launch.
+void ResetProgramState();
+
+// ResetProgramState, then points the save file into dir and runs start-up
+// (without a window).
 void FreshStart(const TempDir& dir);

@@ -2,12 +2,13 @@
 // stretch of play driven by the same bytes: mouse moves, presses and releases
 // at cells anywhere (far outside the map too), palette clicks, frames with
 // birds, bird ticks and two years of monthly updates with their year turns.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "birds/birds.h"
 #include "core/monthly.h"
@@ -18,6 +19,7 @@
 #include "core/state.h"
 #include "render/frame.h"
 #include "render/tiles.h"
+#include "tests/fixtures.h"
 #include "ui/mouse.h"
 #include "ui/palette.h"
 
@@ -34,17 +36,7 @@ std::string SavePath() {
 uint32_t FakeClock = 0;
 
 void ResetEverything() {
-    Map = MapGrid{};
-    Money = 0;
-    Season = Month = Year = Crime = SafetyCount = 0;
-    TotalPop = 0;
-    CurrentTool = ToolChoice{};
-    CursorSize = CursorState = CursorPhase = CursorHidden = 0;
-    MouseX = MouseY = 0;
-    HoverCol = HoverRow = PressCol = PressRow = 0;
-    Form1 = FormTexts{};
-    for (Bird& b : Birds) b = Bird{};
-    ResetRandom();
+    ResetProgramState();
     FakeClock = 0;
     Platform.TimeGetTime = [] { return FakeClock; };
     // A frame runs inside every pass of a yielding loop, as in the game.
@@ -75,13 +67,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const float y = static_cast<float>(byteAt(step * 3 + 2) % 40 - 4) * 13.0f + (what >> 5);
         const int16_t button = static_cast<int16_t>(1 << (what % 3));
         switch (what % 8) {
-            case 0: OnMapMouseMove(static_cast<int16_t>(what % 8), 0, x, y); break;
-            case 1: OnMapMouseDown(button, 0, x, y); break;
-            case 2: OnMapMouseUp(button, 0, x, y); break;
-            case 3: SelectTool(static_cast<int16_t>(what % 37)); break;
-            case 4: OnOtherControlMouseMove(); break;
-            case 5: OnBirdTimer(); break;
-            default: OnMapMouseMove(1, 0, x, y); break;
+            case 0:
+                OnMapMouseMove(static_cast<int16_t>(what % 8), 0, x, y);
+                break;
+            case 1:
+                OnMapMouseDown(button, 0, x, y);
+                break;
+            case 2:
+                OnMapMouseUp(button, 0, x, y);
+                break;
+            case 3:
+                SelectTool(static_cast<int16_t>(what % 37));
+                break;
+            case 4:
+                OnOtherControlMouseMove();
+                break;
+            case 5:
+                OnBirdTimer();
+                break;
+            default:
+                OnMapMouseMove(1, 0, x, y);
+                break;
         }
         FakeClock += 50;
         // Frames are whole-surface work: one every few steps keeps runs quick.

@@ -1,3 +1,5 @@
+#include "core/qt_form1.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,29 +9,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/platform.h"
 #include "core/numbers.h"
-#include "core/qt_form1.h"
+#include "core/platform.h"
 #include "core/savefile.h"
 #include "core/state.h"
-#include "tests/fixtures.h"
+#include "tests/qt_window_fixture.h"
 
 namespace {
 
-// A started window over an empty save folder.
-struct WindowFixture : ::testing::Test {
-    TempDir dir;
-    std::unique_ptr<Form1Window> form;
-
-    void SetUp() override {
-        ResetRandom();
-        Form1 = FormTexts{};
-        SaveFilePath = dir.File("save.bin");
-        form = std::make_unique<Form1Window>();
-        form->Start();
-    }
-    void TearDown() override { form.reset(); }
-
+struct WindowFixture : StartedWindow {
     QRect PlaceInContent(const char* name) const {
         QWidget* w = form->findChild<QWidget*>(name);
         EXPECT_NE(w, nullptr) << name;
@@ -47,14 +35,22 @@ TEST_F(WindowFixture, ContentAreaAndControlsSitAtTheirPlaces) {
         const char* Name;
         QRect Place;
     } places[] = {
-        {"pbSCREEN", {8, 8, 381, 329}},    {"Frame4", {392, 2, 145, 161}},
-        {"LBLPPOP", {392, 168, 143, 16}},  {"lblPOP", {392, 184, 143, 17}},
-        {"LBLLYI", {392, 208, 143, 32}},   {"lblINCOME", {392, 240, 143, 17}},
-        {"lblINCOME2", {392, 256, 143, 17}}, {"Frame5", {392, 273, 145, 64}},
-        {"Frame3", {8, 337, 73, 89}},      {"Frame1", {84, 337, 105, 89}},
-        {"Frame2", {192, 337, 345, 89}},   {"lblZone", {392 + 64, 2 + 16, 73, 17}},
-        {"lblZNum", {392 + 8, 2 + 56, 129, 17}}, {"Selector0", {84 + 32, 337 + 16, 17, 17}},
-        {"Selector20", {8 + 48, 337 + 16, 17, 17}}, {"Selector32", {192 + 272, 337 + 52, 30, 30}},
+        {"pbSCREEN", {8, 8, 381, 329}},
+        {"Frame4", {392, 2, 145, 161}},
+        {"LBLPPOP", {392, 168, 143, 16}},
+        {"lblPOP", {392, 184, 143, 17}},
+        {"LBLLYI", {392, 208, 143, 32}},
+        {"lblINCOME", {392, 240, 143, 17}},
+        {"lblINCOME2", {392, 256, 143, 17}},
+        {"Frame5", {392, 273, 145, 64}},
+        {"Frame3", {8, 337, 73, 89}},
+        {"Frame1", {84, 337, 105, 89}},
+        {"Frame2", {192, 337, 345, 89}},
+        {"lblZone", {392 + 64, 2 + 16, 73, 17}},
+        {"lblZNum", {392 + 8, 2 + 56, 129, 17}},
+        {"Selector0", {84 + 32, 337 + 16, 17, 17}},
+        {"Selector20", {8 + 48, 337 + 16, 17, 17}},
+        {"Selector32", {192 + 272, 337 + 52, 30, 30}},
         {"Selector36", {392 + 56, 273 + 16, 17, 17}},
     };
     for (const auto& p : places) EXPECT_EQ(PlaceInContent(p.Name), p.Place) << p.Name;
@@ -65,13 +61,20 @@ TEST_F(WindowFixture, LabelsAndFramesStartWithTheirTexts) {
     const struct {
         const char* Name;
         const char* Text;
-    } texts[] = {{"lblZone", "Residential"}, {"lblZNum", "Overlook Appartments"},
-                 {"lblLV", "$100"},          {"lblSPOP", "0"},
-                 {"lblGrowth", "0"},         {"lblPOP", "-"},
-                 {"lblINCOME", "-"},         {"lblINCOME2", "-"},
-                 {"Label2_0", "Zone"},       {"Label2_4", "Zone Title"},
-                 {"Label2_3", "$ Land Value $"}, {"Label2_2", "Pop."},
-                 {"Label2_1", "Growth"},     {"Label1_0", "Res."},
+    } texts[] = {{"lblZone", "Residential"},
+                 {"lblZNum", "Overlook Appartments"},
+                 {"lblLV", "$100"},
+                 {"lblSPOP", "0"},
+                 {"lblGrowth", "0"},
+                 {"lblPOP", "-"},
+                 {"lblINCOME", "-"},
+                 {"lblINCOME2", "-"},
+                 {"Label2_0", "Zone"},
+                 {"Label2_4", "Zone Title"},
+                 {"Label2_3", "$ Land Value $"},
+                 {"Label2_2", "Pop."},
+                 {"Label2_1", "Growth"},
+                 {"Label1_0", "Res."},
                  {"Label1_8", "Safety"}};
     for (const auto& t : texts) {
         QLabel* l = form->LabelNamed(t.Name);
@@ -81,8 +84,10 @@ TEST_F(WindowFixture, LabelsAndFramesStartWithTheirTexts) {
     const struct {
         const char* Name;
         const char* Caption;
-    } frames[] = {{"Frame1", "Buy Small $90,000"}, {"Frame2", "Buy BIG $300,000"},
-                  {"Frame3", "Road $2000"},        {"Frame4", "Status"},
+    } frames[] = {{"Frame1", "Buy Small $90,000"},
+                  {"Frame2", "Buy BIG $300,000"},
+                  {"Frame3", "Road $2000"},
+                  {"Frame4", "Status"},
                   {"Frame5", "FreeBes"}};
     for (const auto& f : frames) {
         auto* g = form->findChild<QGroupBox*>(f.Name);

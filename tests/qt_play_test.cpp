@@ -12,25 +12,17 @@
 #include "core/qt_form1.h"
 #include "core/savefile.h"
 #include "core/state.h"
-#include "tests/fixtures.h"
+#include "tests/qt_window_fixture.h"
 #include "ui/palette.h"
 
 namespace {
 
-struct PlayWindow : ::testing::Test {
-    TempDir dir;
-    std::unique_ptr<Form1Window> form;
-
+struct PlayWindow : StartedWindow {
     void SetUp() override {
-        ResetRandom();
-        Form1 = FormTexts{};
-        SaveFilePath = dir.File("save.bin");
-        form = std::make_unique<Form1Window>();
-        form->Start();
+        StartedWindow::SetUp();
         // No month may pass while a test plays.
         form->TILEDATAUPDATE()->stop();
     }
-    void TearDown() override { form.reset(); }
 
     QWindow* Win() const { return form->windowHandle(); }
     // Window position of a pixel of the map's drawing area (inside its frame).

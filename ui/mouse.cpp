@@ -1,6 +1,7 @@
 #include "ui/mouse.h"
 
 #include "core/numbers.h"
+#include "core/startup.h"
 #include "core/state.h"
 #include "render/tiles.h"
 #include "ui/titles.h"
@@ -127,13 +128,7 @@ bool Bulldoze(int col, int row) {
             }
         }
     }
-    t->Kind = KindFree;
-    t->TurfIndex = RoundI16(U() * 8);
-    t->LandValue = 100;
-    t->Pop = 0;
-    t->Growth = 0;
-    t->Style = 0;
-    t->Title.Assign("Open Space");
+    MakeFreeLand(*t);
     return true;
 }
 
