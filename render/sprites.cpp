@@ -225,12 +225,12 @@ int HexDigit(char c) {
 }
 
 // "#RRGGBB" as 0x00BBGGRR; -1 when malformed.
-int64_t ParseColour(std::string_view spec) {
-    const size_t hash = spec.rfind('#');
-    if (hash == std::string_view::npos || spec.size() - hash != 7) return -1;
+int64_t ParseColour(std::string_view text) {
+    const size_t hash = text.rfind('#');
+    if (hash == std::string_view::npos || text.size() - hash != 7) return -1;
     uint32_t rgb = 0;
-    for (size_t i = hash + 1; i < spec.size(); ++i) {
-        const int d = HexDigit(spec[i]);
+    for (size_t i = hash + 1; i < text.size(); ++i) {
+        const int d = HexDigit(text[i]);
         if (d < 0) return -1;
         rgb = rgb * 16 + static_cast<uint32_t>(d);
     }
