@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -449,9 +450,8 @@ void Form1Window::SyncTexts() {
         setWindowTitle(QString::fromLatin1(shownCaption_.c_str()));
     }
     const std::pair<QLabel*, const std::string*> pairs[] = {
-        {lblZone_, &Form1.lblZone},     {lblZNum_, &Form1.lblZNum},
-        {lblLV_, &Form1.lblLV},         {lblSPOP_, &Form1.lblSPOP},
-        {lblGrowth_, &Form1.lblGrowth}, {lblPOP_, &Form1.lblPOP},
+        {lblZone_, &Form1.lblZone},     {lblZNum_, &Form1.lblZNum},       {lblLV_, &Form1.lblLV},
+        {lblSPOP_, &Form1.lblSPOP},     {lblGrowth_, &Form1.lblGrowth},   {lblPOP_, &Form1.lblPOP},
         {lblINCOME_, &Form1.lblINCOME}, {lblINCOME2_, &Form1.lblINCOME2},
     };
     for (size_t i = 0; i < std::size(pairs); ++i) {
@@ -470,11 +470,15 @@ void Form1Window::SyncFromLogic() {
     map_->ShowPixels(pbSCREEN, &ScreenRowsChanged);
 }
 
-void Form1Window::EndProgram() {
+void Form1Window::StopEverything() {
     ending_ = true;
     drawTimer_->stop();
     monthTimer_->stop();
     birdTimer_->stop();
+}
+
+void Form1Window::EndProgram() {
+    StopEverything();
     hide();
     QCoreApplication::exit(0);
 }
@@ -486,12 +490,16 @@ void Form1Window::OnExitCommand() {
 
 void Form1Window::closeEvent(QCloseEvent* e) {
     if (!ending_) {
+        // Nothing may run any more, not even while the message below waits:
+        // the city saved is the city the player closed.
+        StopEverything();
         std::string error;
         if (!OnWindowClose(&error)) {
             QMessageBox::warning(
                 this, "Verdlow",
                 QString("The city could not be saved to %1:\n%2")
-                    .arg(QString::fromStdString(SaveFilePath), QString::fromStdString(error)));
+                    .arg(QFile::decodeName(QByteArray::fromStdString(SaveFilePath)),
+                         QString::fromStdString(error)));
         }
         EndProgram();
     }

@@ -90,6 +90,7 @@ private:
     QGroupBox* MakeFrame(const char* name, const QString& caption, int x, int y, int w, int h);
     QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
                       int h, bool hidesCursor, bool bordered);
+    void StopEverything();
     void EndProgram();
     void SyncTexts();
 

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -128,4 +130,20 @@ TEST_F(WindowFixture, ExitEndsWithoutSavingAndCloseSaves) {
     EXPECT_TRUE(form->Ending());
     ASSERT_TRUE(std::filesystem::exists(SaveFilePath));
     EXPECT_EQ(std::filesystem::file_size(SaveFilePath), 27560u);
+}
+
+TEST_F(WindowFixture, ACloseThatCannotSaveTellsThePlayerWhereAndWhy) {
+    // A save path inside a folder that does not exist cannot be written.
+    SaveFilePath = dir.File("gone/save.bin");
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    form->close();
+    EXPECT_TRUE(form->Ending());
+    EXPECT_FALSE(form->MainDrawTimer()->isActive());
+    EXPECT_TRUE(shown.contains(QString::fromStdString(SaveFilePath))) << shown.toStdString();
 }
