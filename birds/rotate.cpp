@@ -62,8 +62,9 @@ void RotateSprite(const Surface& source, Surface& destination, float angle) {
 
     // One quadrant of offsets (i, e) from the destination's centre; each step
     // also fills that offset turned by a half and by a quarter turn each way.
-    const std::vector<Turned>& steps =
-        n <= 64 ? CachedTurnOffsets(n, angle) : TurnOffsets(n, angle);
+    std::vector<Turned> uncached;
+    if (n > 64) uncached = TurnOffsets(n, angle);
+    const std::vector<Turned>& steps = n > 64 ? uncached : CachedTurnOffsets(n, angle);
     size_t step = 0;
     for (int i = 0; i <= n; ++i) {
         for (int e = 0; e <= n; ++e, ++step) {

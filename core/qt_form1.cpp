@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QThread>
 #include <array>
 #include <cstring>
 
@@ -152,26 +153,38 @@ MapView::MapView(QWidget* parent) : SurfaceView(parent, 2) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+// The 2-pixel frame is not part of the map: moves and presses over it are not
+// the map's, unless a press on the map holds the pointer captured.
+bool MapView::OverMap(QPointF p) const {
+    return p.x() >= 0 && p.y() >= 0 && p.x() < width() - 2 * border_ &&
+           p.y() < height() - 2 * border_;
+}
+
 void MapView::mouseMoveEvent(QMouseEvent* e) {
     const QPointF p = e->position() - QPointF(border_, border_);
+    e->accept();
+    if (!captured_ && !OverMap(p)) return;
     OnMapMouseMove(HeldButtons(e->buttons()), 0, static_cast<float>(p.x()),
                    static_cast<float>(p.y()));
-    e->accept();
     AfterLogic();
 }
 
 void MapView::mousePressEvent(QMouseEvent* e) {
     const QPointF p = e->position() - QPointF(border_, border_);
+    e->accept();
+    if (!captured_ && !OverMap(p)) return;
+    captured_ = true;
     OnMapMouseDown(ButtonCode(e->button()), 0, static_cast<float>(p.x()),
                    static_cast<float>(p.y()));
-    e->accept();
     AfterLogic();
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* e) {
     const QPointF p = e->position() - QPointF(border_, border_);
-    OnMapMouseUp(ButtonCode(e->button()), 0, static_cast<float>(p.x()), static_cast<float>(p.y()));
     e->accept();
+    if (!captured_) return;
+    if (e->buttons() == Qt::NoButton) captured_ = false;
+    OnMapMouseUp(ButtonCode(e->button()), 0, static_cast<float>(p.x()), static_cast<float>(p.y()));
     AfterLogic();
 }
 
@@ -192,11 +205,15 @@ void PaletteButton::paintEvent(QPaintEvent* e) {
 }
 
 void PaletteButton::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) {
-        SelectTool(static_cast<int16_t>(index_));
-        for (int i = 0; i < SelectorCount; ++i) TheForm->SelectorButton(i)->update();
-    }
     e->accept();
+}
+
+// A click selects: the left button released over the button it went down on.
+void PaletteButton::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+    SelectTool(static_cast<int16_t>(index_));
+    for (int i = 0; i < SelectorCount; ++i) TheForm->SelectorButton(i)->update();
     AfterLogic();
 }
 
@@ -480,7 +497,10 @@ void Form1Window::StopEverything() {
 void Form1Window::EndProgram() {
     StopEverything();
     hide();
-    QCoreApplication::exit(0);
+    // Ends the event loop the program runs in. With none running (a window
+    // driven by tests) there is nothing to end, and asking anyway would make
+    // every later event loop return at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 void Form1Window::OnExitCommand() {

@@ -136,12 +136,19 @@ TEST_F(WindowFixture, ACloseThatCannotSaveTellsThePlayerWhereAndWhy) {
     // A save path inside a folder that does not exist cannot be written.
     SaveFilePath = dir.File("gone/save.bin");
     QString shown;
-    QTimer::singleShot(0, [&shown] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
+    // Answers the message once it is up (polling: it opens inside close()).
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box != nullptr && box->isVisible()) {
+                shown = box->text();
+                box->accept();
+            }
         }
     });
+    answer.start();
     form->close();
     EXPECT_TRUE(form->Ending());
     EXPECT_FALSE(form->MainDrawTimer()->isActive());

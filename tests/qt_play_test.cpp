@@ -244,3 +244,26 @@ TEST_F(PlayWindow, TheCursorTurnsGreenOrRed) {
     Hover(3, 3);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown(13 * 4, 3 * 13 + 6) == darkRed; }, 2000));
 }
+
+TEST_F(PlayWindow, TheMapsFrameIsNotPartOfTheMap) {
+    Hover(0, 0);
+    const float x = MouseX, y = MouseY;
+    // Over the 2-pixel frame, left of and above the drawing area.
+    MoveTo(MapPoint(-1, 40));
+    MoveTo(MapPoint(40, -2));
+    EXPECT_EQ(MouseX, x);
+    EXPECT_EQ(MouseY, y);
+    EXPECT_EQ(CursorState, 2);
+    const int32_t money = Money;
+    QTest::mouseClick(Win(), Qt::LeftButton, {}, MapPoint(-1, 40));
+    EXPECT_EQ(Money, money);
+    EXPECT_EQ(CursorPhase, 1);  // no press reached the map
+
+    // A press on the map holds the pointer: a drag over the frame and beyond
+    // is still the map's.
+    QTest::mousePress(Win(), Qt::LeftButton, {}, CellPoint(0, 0));
+    MoveTo(MapPoint(-1, 40));
+    EXPECT_EQ(MouseX, -1.0f);
+    QTest::mouseRelease(Win(), Qt::LeftButton, {}, MapPoint(-1, 40));
+    EXPECT_EQ(CursorPhase, 2);
+}
