@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <vector>
 
 #include "core/calendar.h"
 #include "core/numbers.h"
+#include "core/savefile.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "tests/fixtures.h"
@@ -13,7 +15,7 @@
 TEST(Numbers, RoundEvenTiesGoToTheEvenNeighbour) {
     const struct {
         double In, Out;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2},
+    } cases[] = {{0.5, 0},   {1.5, 2},     {2.5, 2},     {3.5, 4},     {-0.5, 0},   {-1.5, -2},
                  {-2.5, -2}, {101.5, 102}, {102.5, 102}, {100.5, 100}, {2.4999, 2}, {-2.51, -3}};
     for (const auto& c : cases) EXPECT_EQ(RoundEven(c.In), c.Out) << c.In;
 }
@@ -24,8 +26,10 @@ TEST(Numbers, ConversionsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(RoundI32(1e300), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(RoundI32(std::nan("")), 0);
     EXPECT_EQ(FloorI16(-0.5), -1);
-    EXPECT_EQ(SatAdd32(std::numeric_limits<int32_t>::max(), 1), std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(SatAdd32(std::numeric_limits<int32_t>::min(), -5), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(SatAdd32(std::numeric_limits<int32_t>::max(), 1),
+              std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(SatAdd32(std::numeric_limits<int32_t>::min(), -5),
+              std::numeric_limits<int32_t>::min());
     EXPECT_EQ(SatAdd16(32767, 1), 32767);
 }
 
@@ -74,9 +78,9 @@ TEST(Calendar, MonthNameGivesTheTextAndSetsTheSeason) {
         int16_t Month;
         const char* Text;
         int16_t Season;  // 9: left unchanged
-    } cases[] = {{0, "", 9},      {1, "JAN", 1},  {2, "FEB", 1}, {3, "MAR", 1}, {4, "APR", 2},
-                 {5, "MAY", 2},   {6, "JUNE", 3}, {7, "JULY", 3}, {8, "AUG", 3}, {9, "SEP", 3},
-                 {10, "OCT", 4},  {11, "NOV", 4}, {12, "DEC", 1}, {13, "", 9},  {-32768, "", 9}};
+    } cases[] = {{0, "", 9},     {1, "JAN", 1},  {2, "FEB", 1},  {3, "MAR", 1}, {4, "APR", 2},
+                 {5, "MAY", 2},  {6, "JUNE", 3}, {7, "JULY", 3}, {8, "AUG", 3}, {9, "SEP", 3},
+                 {10, "OCT", 4}, {11, "NOV", 4}, {12, "DEC", 1}, {13, "", 9},   {-32768, "", 9}};
     for (const auto& c : cases) {
         Season = 9;
         EXPECT_EQ(MonthName(c.Month), c.Text) << c.Month;
@@ -129,4 +133,24 @@ TEST(Startup, EveryStartMakesTheSameLand) {
     const MapGrid first = Map;
     FreshStart(dir);
     EXPECT_TRUE(first.Cells == Map.Cells);
+}
+
+TEST(Startup, ALoadedCityTakesItsSeasonFromItsMonth) {
+    TempDir dir;
+    FreshStart(dir);
+    Map(3, 4).Kind = 14;
+    Map(3, 4).LandValue = 321;
+    const MapGrid saved = Map;
+    {
+        const std::vector<uint8_t> bytes = EncodeCity(CityHeader{4321, 1, 1907, 6}, Map);
+        std::ofstream out(dir.File("save.bin"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    }
+    Crime = 9;
+    FreshStart(dir);
+    EXPECT_EQ(Form1.Caption, "Verdlow - $4321  JUNE  1907");
+    EXPECT_EQ(Season, 3);
+    EXPECT_TRUE(saved.Cells == Map.Cells);
+    EXPECT_EQ(Crime, 0);  // not part of the file
+    EXPECT_EQ(Form1.lblPOP, "-");
 }
