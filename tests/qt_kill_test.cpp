@@ -54,16 +54,18 @@ TEST(KillDuringSave, TheFileIsAlwaysOneWholeCity) {
             _exit(127);
         }
         close(out[1]);
-        // Wait until the first save is done (a slow start-up, under the
-        // sanitizers say, must not use up the window), then kill it at a
-        // random moment of the saves that follow.
-        char said[8] = {};
-        const ssize_t got = read(out[0], said, sizeof said - 1);
-        close(out[0]);
-        ASSERT_GT(got, 0) << "the saving process did not start in round " << round;
+        // Let one to four saves finish (a slow start under the sanitizers or a
+        // slow disk cannot use up the chance), then kill at a random moment
+        // of the saves that follow.
+        const int saves = std::uniform_int_distribution<int>(1, 4)(dice);
+        int done = 0;
+        char dot = 0;
+        while (done < saves && read(out[0], &dot, 1) == 1) ++done;
+        ASSERT_EQ(done, saves) << "the saving process stopped in round " << round;
         std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(dice)));
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(dice)));
         kill(child, SIGKILL);
+        close(out[0]);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process ended by itself in round " << round;

@@ -1,5 +1,5 @@
 // Saves two cities over each other in a loop, the way the game saves, until it
-// is killed; says "saving" on its output after the first save. The kill test (qt_kill_test.cpp)
+// is killed; writes one '.' to its output after each save. The kill test (qt_kill_test.cpp)
 // checks what that leaves on disk.
 //
 // Usage: save_stress <path-of-save.bin>
@@ -31,10 +31,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "save_stress: %s\n", error.c_str());
             return 1;
         }
-        if (i == 0) {
-            // Tell the test that saving is under way.
-            std::fputs("saving\n", stdout);
-            std::fflush(stdout);
-        }
+        // One byte per finished save, so the test can kill at a chosen point
+        // whatever the speed of the disk.
+        std::fputc('.', stdout);
+        std::fflush(stdout);
     }
 }
