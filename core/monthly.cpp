@@ -11,16 +11,10 @@
 
 namespace {
 
-bool IsRoad(int16_t kind) {
-    return kind >= 10 && kind <= 20;
-}
-bool IsSafety(int16_t kind) {
-    return kind == 31 || kind == 32;
-}
 // Crime comes from developed zones: small and big zones, not roads, safety
 // buildings, free extras, structure parts or free land.
 bool CountsForCrime(int16_t kind) {
-    return kind <= 30 && !IsRoad(kind);
+    return kind <= 30 && !IsRoadKind(kind);
 }
 
 // Pop stops changing once it reaches the bound of its kind. The first
@@ -29,11 +23,11 @@ enum class TileChange { All, LandAndGrowth, GrowthOnly };
 
 TileChange ChangeFor(const Tile& t) {
     const int16_t k = t.Kind;
-    if (IsSafety(k) || k == KindStructure) return TileChange::LandAndGrowth;
+    if (IsSafetyKind(k) || k == KindStructure) return TileChange::LandAndGrowth;
     if (k >= 0 && k <= 1 && t.Pop >= 5) return TileChange::LandAndGrowth;
     if (k >= 2 && k <= 5 && t.Pop >= 10) return TileChange::LandAndGrowth;
     if (k >= 6 && k <= 9 && t.Pop >= 20) return TileChange::LandAndGrowth;
-    if (IsRoad(k)) return TileChange::LandAndGrowth;
+    if (IsRoadKind(k)) return TileChange::LandAndGrowth;
     if (k >= 21 && k <= 24 && t.Pop >= 400) return TileChange::LandAndGrowth;
     if (k >= 25 && k <= 30 && t.Pop >= 300) return TileChange::LandAndGrowth;
     if (k > 32) return TileChange::GrowthOnly;
@@ -93,8 +87,8 @@ void MonthlyUpdate() {
     for (int col = 0; col < MapCols; ++col) {
         for (int row = 0; row < MapRows; ++row) {
             const int16_t kind = Map(col, row).Kind;
-            if (IsRoad(kind)) ++roadCount;
-            if (IsSafety(kind)) ++SafetyCount;
+            if (IsRoadKind(kind)) ++roadCount;
+            if (IsSafetyKind(kind)) ++SafetyCount;
             if (CountsForCrime(kind)) ++k;
         }
     }

@@ -191,7 +191,7 @@ void MapView::mouseReleaseEvent(QMouseEvent* e) {
 PaletteButton::PaletteButton(QWidget* parent, int index) : SurfaceView(parent, 0), index_(index) {
     setObjectName(QString("Selector%1").arg(index));
     setMouseTracking(true);
-    const int size = (index >= 21 && index <= 32) ? 30 : 17;
+    const int size = IsBigKind(index) ? 30 : 17;
     setFixedSize(size, size);
 }
 

@@ -51,6 +51,17 @@ struct MapGrid {
     const Tile& operator()(int col, int row) const { return Cells[col][row]; }
 };
 
+// The kind bands that several modules test.
+inline bool IsRoadKind(int kind) {
+    return kind >= 10 && kind <= 20;
+}  // road pieces and crossing
+inline bool IsBigKind(int kind) {
+    return kind >= 21 && kind <= 32;
+}  // 2 x 2 buildings
+inline bool IsSafetyKind(int kind) {
+    return kind == 31 || kind == 32;
+}  // police, fire
+
 inline bool InsideMap(int col, int row) {
     return col >= 0 && col < MapCols && row >= 0 && row < MapRows;
 }

@@ -86,7 +86,7 @@ TileDraw DrawOf(const Tile& t) {
     if (k >= 2 && k <= 9) return {SmallMasks[k - 2], SmallColours[k - 2], 13, 14, 13, 14};
     if (IsRoadPiece(k)) return RoadDraw(k);
     if (k == 20) return {&GFX::RoadIm, &GFX::RoadIs, 26, 16, 26, 16, -CrossingEdge, -CrossingEdge};
-    if (k >= 21 && k <= 32) return {BigMasks[k - 21], BigColours[k - 21], 29, 29, 29, 29};
+    if (IsBigKind(k)) return {BigMasks[k - 21], BigColours[k - 21], 29, 29, 29, 29};
     if (k == 33) return TreeDraw(t.Style);
     if (k == 34) return {&GFX::Tree2M, &GFX::Tree2s, 26, 27, 13, 13};
     if (k == 35) return {&GFX::BusM, &GFX::BusS, 26, 27, 13, 13};

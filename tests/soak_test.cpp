@@ -34,7 +34,7 @@ int32_t PriceOf(int16_t kind) {
     for (int c = 0; c < MapCols; ++c) {
         for (int r = 0; r < MapRows; ++r) {
             const Tile& t = Map(c, r);
-            if (!IsBig(t.Kind)) continue;
+            if (!IsBigKind(t.Kind)) continue;
             const int parts[3][2] = {{c + 1, r}, {c, r + 1}, {c + 1, r + 1}};
             for (const auto& p : parts) {
                 const Tile* part = CellAt(p[0], p[1]);

@@ -31,10 +31,6 @@ int16_t CellOf(float px) {
     return RoundI16(Floor(static_cast<double>(px) / CellPx));
 }
 
-bool IsBigKind(int kind) {
-    return kind > 20 && kind <= 32;
-}
-
 bool IsFree(int col, int row) {
     const Tile* t = CellAt(col, row);
     return t != nullptr && t->Kind == KindFree;

@@ -9,10 +9,6 @@ int16_t SelectorBorder[SelectorCount];
 
 namespace {
 
-bool IsBigButton(int i) {
-    return i >= 21 && i <= 32;
-}
-
 struct Face {
     const Surface* Mask;
     const Surface* Colour;
@@ -44,7 +40,7 @@ const Face Faces[SelectorCount] = {
 void DrawSelectors() {
     // Fall turf under every face: the palette does not follow the seasons.
     for (int i = 0; i < SelectorCount; ++i) {
-        const int size = IsBigButton(i) ? 30 : 17;
+        const int size = IsBigKind(i) ? 30 : 17;
         Selector[i] = MakeSurface(size, size, ButtonFace);
         BitBlt(Selector[i], 0, 0, 13, 13, TURFFall[1], 0, 0, SRCCOPY);
         BitBlt(Selector[i], 13, 0, 13, 13, TURFFall[2], 0, 0, SRCCOPY);
