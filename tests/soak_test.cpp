@@ -19,10 +19,6 @@
 
 namespace {
 
-bool IsBig(int16_t kind) {
-    return kind >= 21 && kind <= 32;
-}
-
 int32_t PriceOf(int16_t kind) {
     return kind <= 9 ? 90000 : kind <= 20 ? 2000 : kind <= 32 ? 300000 : 0;
 }
