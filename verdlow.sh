@@ -9,12 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libbenchmark-dev
-          clang libclang-rt-14-dev)
+# What the game needs to build; the tests, benchmarks and fuzzing need more.
+GAME_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev)
+DEV_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
 
-install_missing() {
+install_missing() {  # packages...
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return
@@ -32,12 +33,15 @@ configure_and_build() {  # dir, extra cmake args...
 
 case "${1:-}" in
     play)
-        install_missing
-        configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVERDLOW_BENCH=OFF
-        exec build/release/verdlow
+        # Only the game: no tests, benchmarks or tools.
+        install_missing "${GAME_PACKAGES[@]}"
+        cmake -S . -B build/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DVERDLOW_TESTS=OFF -DVERDLOW_BENCH=OFF >/dev/null
+        cmake --build build/game --target verdlow
+        exec build/game/verdlow
         ;;
     test)
-        install_missing
+        install_missing "${GAME_PACKAGES[@]}" "${DEV_PACKAGES[@]}"
         configure_and_build build/check -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON
         ctest --test-dir build/check --output-on-failure -j2
         configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON \
@@ -53,8 +57,8 @@ case "${1:-}" in
             build/fuzz/corpus tests/fuzz_corpus
         ;;
     bench)
-        install_missing
-        configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
+        install_missing "${GAME_PACKAGES[@]}" "${DEV_PACKAGES[@]}"
+        configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVERDLOW_TESTS=OFF
         build/release/verdlow_bench
         ;;
     *)

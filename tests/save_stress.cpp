@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "core/platform.h"
-#include "core/qt_platform.h"
+#include "desktop/atomic_file.h"
 #include "core/savefile.h"
 #include "core/state.h"
 

@@ -18,7 +18,7 @@
 
 #include "core/startup.h"
 #include "core/state.h"
-#include "core/qt_image.h"
+#include "desktop/image.h"
 #include "render/sprites.h"
 #include "render/surfaces.h"
 #include "render/terrain.h"

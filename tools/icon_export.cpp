@@ -7,7 +7,7 @@
 #include <QImage>
 #include <cstdio>
 
-#include "core/qt_image.h"
+#include "desktop/image.h"
 #include "render/sprites.h"
 
 int main(int argc, char** argv) {

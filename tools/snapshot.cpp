@@ -10,7 +10,7 @@
 
 #include "birds/birds.h"
 #include "core/calendar.h"
-#include "core/qt_image.h"
+#include "desktop/image.h"
 #include "core/savefile.h"
 #include "core/startup.h"
 #include "core/state.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/qt_form1.h"
+#include "desktop/form1.h"
 #include "core/savefile.h"
 #include "tests/fixtures.h"
 

@@ -2,8 +2,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include "core/qt_form1.h"
-#include "core/savefile.h"
+#include "core/game.h"
+#include "desktop/form1.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "core/qt_platform.h"
+#include "desktop/atomic_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <vector>
 
-#include "core/qt_platform.h"
+#include "desktop/atomic_file.h"
 #include "tests/fixtures.h"
 #include "tests/save_fixtures.h"
 

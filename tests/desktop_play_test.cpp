@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "core/numbers.h"
-#include "core/qt_form1.h"
+#include "desktop/form1.h"
 #include "core/savefile.h"
 #include "core/state.h"
-#include "tests/qt_window_fixture.h"
+#include "tests/desktop_window_fixture.h"
 #include "ui/palette.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/qt_form1.h"
+#include "desktop/form1.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "core/platform.h"
 #include "core/savefile.h"
 #include "core/state.h"
-#include "tests/qt_window_fixture.h"
+#include "tests/desktop_window_fixture.h"
 
 namespace {
 

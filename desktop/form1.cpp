@@ -1,4 +1,4 @@
-#include "core/qt_form1.h"
+#include "desktop/form1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,19 +14,9 @@
 #include <array>
 #include <cstring>
 
-#include "birds/birds.h"
-#include "core/monthly.h"
-#include "core/platform.h"
-#include "core/qt_image.h"
-#include "core/qt_platform.h"
-#include "core/savefile.h"
-#include "core/startup.h"
-#include "core/state.h"
-#include "render/frame.h"
-#include "render/sprites.h"
-#include "render/surfaces.h"
-#include "ui/mouse.h"
-#include "ui/palette.h"
+#include "core/game.h"
+#include "desktop/atomic_file.h"
+#include "desktop/image.h"
 
 Form1Window* TheForm = nullptr;
 
@@ -356,21 +346,21 @@ Form1Window::Form1Window() {
     // the event loop can deliver any of their ticks.
     drawTimer_ = new QTimer(this);
     drawTimer_->setObjectName("MainDrawTimer");
-    drawTimer_->setInterval(50);
+    drawTimer_->setInterval(MainDrawInterval);
     connect(drawTimer_, &QTimer::timeout, this, [] {
         OnMainDrawTimer();
         AfterLogic();
     });
     monthTimer_ = new QTimer(this);
     monthTimer_->setObjectName("TILEDATAUPDATE");
-    monthTimer_->setInterval(5000);
+    monthTimer_->setInterval(MonthInterval);
     connect(monthTimer_, &QTimer::timeout, this, [] {
         MonthlyUpdate();
         AfterLogic();
     });
     birdTimer_ = new QTimer(this);
     birdTimer_->setObjectName("BirdTimer");
-    birdTimer_->setInterval(500);
+    birdTimer_->setInterval(FirstBirdInterval);
     connect(birdTimer_, &QTimer::timeout, this, [this] {
         OnBirdTimer();
         if (!ending_) birdTimer_->setInterval(BirdTimerInterval);

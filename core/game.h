@@ -1,0 +1,26 @@
+// The game as a platform shell sees it. A shell (the desktop window, the web
+// page) includes this header only: it calls these handlers, reads the texts
+// and surfaces they write, and installs the platform hooks. The game never
+// asks which shell runs it.
+#pragma once
+
+#include "birds/birds.h"      // OnBirdTimer, BirdTimerInterval
+#include "core/monthly.h"     // MonthlyUpdate (the TILEDATAUPDATE timer)
+#include "core/platform.h"    // Platform: event pump, clock, atomic file writer
+#include "core/savefile.h"    // SaveFilePath, ChooseSavePath
+#include "core/startup.h"     // OnWindowLoad, OnWindowClose
+#include "core/state.h"       // Form1: the caption and label texts
+#include "render/frame.h"     // OnMainDrawTimer
+#include "render/sprites.h"   // GFX: the caption pictures and the icon
+#include "render/surfaces.h"  // pbSCREEN, ScreenRowsChanged
+#include "ui/mouse.h"         // the map's mouse handlers, OnOtherControlMouseMove
+#include "ui/palette.h"       // SelectTool, Selector, SelectorBorder
+
+// Timer intervals in milliseconds. The bird timer starts at its first
+// interval, then each tick sets BirdTimerInterval for the next one.
+constexpr int MainDrawInterval = 50;
+constexpr int MonthInterval = 5000;
+constexpr int FirstBirdInterval = 500;
+
+// The menu command Exit ends the program at once, without saving: the shell
+// stops its timers and ends, and the game has nothing to do.
