@@ -122,14 +122,21 @@ std::string ChooseSavePath(const std::string& exeDir, const std::string& userDat
 }
 
 bool SaveCity(std::string* error) {
-    const CityHeader header{Money, Season, Year, Month};
-    return Platform.WriteFileAtomically(SaveFilePath, EncodeCity(header, Map), error);
+    return Platform.WriteFileAtomically(SaveFilePath, EncodeCity(CurrentHeader(), Map), error);
 }
 
 void LoadCity() {
     // A missing file is not created here: the first save writes it whole.
+    LoadCityFrom(ReadSaveFile(SaveFilePath));
+}
+
+CityHeader CurrentHeader() {
+    return CityHeader{Money, Season, Year, Month};
+}
+
+void LoadCityFrom(std::span<const uint8_t> bytes) {
     CityHeader header;
-    DecodeCity(ReadSaveFile(SaveFilePath), header, Map);
+    DecodeCity(bytes, header, Map);
     Money = header.Money;
     Season = header.Season;
     Year = header.Year;

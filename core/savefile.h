@@ -47,3 +47,7 @@ bool SaveCity(std::string* error = nullptr);
 // Reads the file over the map and the city values; missing bytes read as zero,
 // so a missing file leaves Season 0 and start-up makes a new city.
 void LoadCity();
+// Reads the bytes of a file over the map and the city values, as LoadCity.
+void LoadCityFrom(std::span<const uint8_t> bytes);
+// The city values of the file header as they stand.
+CityHeader CurrentHeader();

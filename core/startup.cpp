@@ -57,6 +57,40 @@ void OnWindowLoad() {
     DrawSelectors();
 }
 
+namespace {
+
+// What a city brought in mid-run shares with one loaded at start-up: the
+// monthly figures start afresh, the layers and the caption follow the map.
+bool TakeCityInPlay(std::string* error) {
+    if (Season == 0) NewCity();
+    Crime = 0;
+    TotalPop = 0;
+    SafetyCount = 0;
+    const FormTexts fresh;
+    Form1.lblPOP = fresh.lblPOP;
+    Form1.lblINCOME = fresh.lblINCOME;
+    Form1.lblINCOME2 = fresh.lblINCOME2;
+    RenderTiles();
+    Form1.Caption = StartupCaption();
+    return SaveCity(error);
+}
+
+}  // namespace
+
+bool OnNewCityCommand(std::string* error) {
+    NewCity();
+    return TakeCityInPlay(error);
+}
+
+bool OnImportCommand(std::span<const uint8_t> bytes, std::string* error) {
+    LoadCityFrom(bytes);
+    return TakeCityInPlay(error);
+}
+
+std::vector<uint8_t> ExportCity() {
+    return EncodeCity(CurrentHeader(), Map);
+}
+
 bool OnWindowClose(std::string* error) {
     return SaveCity(error);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 struct Tile;
 
@@ -17,3 +20,16 @@ bool OnWindowClose(std::string* error);
 
 // The first caption, written once by start-up.
 std::string StartupCaption();
+
+// The File menu's city commands, the same in every shell. Each leaves the city
+// in play as start-up would leave it (every layer redrawn, the season's land,
+// the labels, the caption) and saves it; false with a reason in *error when
+// the save failed (the city is in play all the same).
+//
+// New city: fresh land and the new-city values.
+bool OnNewCityCommand(std::string* error);
+// Import: the bytes read exactly as start-up reads the save file (missing
+// bytes are zero, extra bytes ignored, a season of 0 makes a new city).
+bool OnImportCommand(std::span<const uint8_t> bytes, std::string* error);
+// Export: the bytes of the save file for the city in play.
+std::vector<uint8_t> ExportCity();

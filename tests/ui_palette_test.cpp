@@ -96,3 +96,22 @@ TEST(Palette, FacesShowEachKindsSpriteCutIntoFallTurf) {
             << "button " << i;
     }
 }
+
+TEST(Palette, TooltipsNameTheToolAndItsPrice) {
+    const std::pair<int16_t, const char*> cases[] = {
+        {0, "Small residential zone, $90,000"},
+        {5, "Small commercial zone, $90,000"},
+        {9, "Small industrial zone, $90,000"},
+        {12, "Road: curve, $2,000"},
+        {14, "Road: straight, $2,000"},
+        {20, "Road: crossing, $2,000"},
+        {21, "Big residential block, $300,000"},
+        {31, "Police station, $300,000"},
+        {32, "Fire station, $300,000"},
+        {33, "Tree, free"},
+        {36, "Mini-golf, free"},
+        {-1, ""},
+        {37, ""},
+    };
+    for (const auto& [i, text] : cases) EXPECT_EQ(ToolTip(i), text) << i;
+}

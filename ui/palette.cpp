@@ -54,12 +54,76 @@ void DrawSelectors() {
     }
 }
 
+int32_t ToolPrice(int16_t i) {
+    int32_t price = 0;
+    if (i <= 9) price = 90000;
+    if (i > 9 && i <= 20) price = 2000;
+    if (i > 20 && i <= 32) price = 300000;
+    if (i > 32) price = 0;
+    return price;
+}
+
 void SelectTool(int16_t i) {
     for (int16_t& border : SelectorBorder) border = 0;
     CurrentTool.Kind = i;
     if (i >= 0 && i < SelectorCount) SelectorBorder[i] = 1;
-    if (i <= 9) CurrentTool.Price = 90000;
-    if (i > 9 && i <= 20) CurrentTool.Price = 2000;
-    if (i > 20 && i <= 32) CurrentTool.Price = 300000;
-    if (i > 32) CurrentTool.Price = 0;
+    CurrentTool.Price = ToolPrice(i);
+}
+
+namespace {
+
+// What each button places, as a player would name it.
+const char* const ToolNames[SelectorCount] = {
+    "Small residential zone",
+    "Small residential zone",
+    "Small commercial zone",
+    "Small commercial zone",
+    "Small commercial zone",
+    "Small commercial zone",
+    "Small industrial zone",
+    "Small industrial zone",
+    "Small industrial zone",
+    "Small industrial zone",
+    "Road: T-junction",
+    "Road: T-junction",
+    "Road: curve",
+    "Road: curve",
+    "Road: straight",
+    "Road: T-junction",
+    "Road: T-junction",
+    "Road: curve",
+    "Road: curve",
+    "Road: straight",
+    "Road: crossing",
+    "Big residential block",
+    "Big residential block",
+    "Big residential block",
+    "Big residential block",
+    "Big commercial block",
+    "Big commercial block",
+    "Big commercial block",
+    "Big industrial block",
+    "Big industrial block",
+    "Big industrial block",
+    "Police station",
+    "Fire station",
+    "Tree",
+    "Bush tree",
+    "Bus station",
+    "Mini-golf",
+};
+
+// "$300,000": dollars with a comma every three digits.
+std::string Dollars(int32_t amount) {
+    std::string digits = std::to_string(amount);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+    return "$" + digits;
+}
+
+}  // namespace
+
+std::string ToolTip(int16_t i) {
+    if (i < 0 || i >= SelectorCount) return {};
+    const int32_t price = ToolPrice(i);
+    return std::string(ToolNames[i]) + ", " + (price == 0 ? "free" : Dollars(price));
 }
