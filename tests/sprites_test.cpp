@@ -1,11 +1,11 @@
+#include "render/sprites.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "render/sprites.h"
 
 namespace {
 
@@ -81,4 +81,23 @@ TEST(Sprites, ParseXpmRejectsMalformedPicturesAndKeepsTheOldOne) {
     EXPECT_FALSE(ParseXpm(missingRow, 3, s));
     EXPECT_EQ(s.W, 3);
     EXPECT_EQ(s.Px, std::vector<uint32_t>(9, White));
+}
+
+// A 2 x 2 building is drawn one row taller than its two cells; that row lies
+// on the top row of the building below it, so it must be whole lawn (opaque
+// in the mask), or that building's top row shows bare land through it.
+TEST(Sprites, EveryBigBuildingEndsInARowOfLawn) {
+    LoadSprites();
+    const uint32_t lawn = 0x3EA85Cu;  // #5CA83E, stored blue-green-red
+    for (const char* name : {"BR1s", "BR2s", "BR3s", "BR4s", "BC1s", "BC2s", "BC3s", "BI1s", "BI2s",
+                             "BI3s", "ES1", "ES2"}) {
+        const Surface& colour = *Entry(name).Pic;
+        const Surface& mask = *Entry(Entry(name).MaskName).Pic;
+        if (colour.H == 26) continue;  // draws nothing below its two cells
+        ASSERT_EQ(colour.H, 27) << name;
+        for (int x = 0; x < colour.W; ++x) {
+            EXPECT_EQ(mask.At(x, 26), Black) << name << " at " << x;
+            EXPECT_EQ(colour.At(x, 26), lawn) << name << " at " << x;
+        }
+    }
 }
