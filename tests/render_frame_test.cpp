@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
+#include <vector>
 
 #include "birds/birds.h"
+#include "core/numbers.h"
 #include "core/platform.h"
 #include "core/state.h"
 #include "render/cursor.h"
@@ -153,4 +156,75 @@ TEST_F(Frame, WhatTheCursorAndBirdsDrewIsGoneOnceTheyAre) {
     OnMainDrawTimer();
     EXPECT_TRUE(SameSurface(pbSCREEN, Composite(GFX::Turf[3])));
     EXPECT_TRUE(SameSurface(Buffer2, Composite(GFX::Turf[3])));
+}
+
+// Every frame, literally: land into Buffer2, AND the mask layer, OR the colour
+// layer, the cursor, the birds, then all of Buffer2 onto pbSCREEN. The frame
+// at rest touches only what moved; after every single frame the view and the
+// rows it flags must give exactly that picture, while the cursor and birds
+// move, across a redraw of the tiles and a turn of the season.
+TEST_F(Frame, EveryFrameShowsWhatTheLiteralStepsDraw) {
+    Season = 3;
+    Month = 7;
+    uint32_t clock = 0;
+    Platform.TimeGetTime = [&clock] { return clock; };
+    SpawnBird();
+    SpawnBird();
+    SpawnBird();
+    CursorHidden = 0;
+    CursorSize = 1;
+    CursorState = 2;
+    CursorPhase = 2;
+
+    // What a window that repaints only the flagged rows would show.
+    OnMainDrawTimer();
+    Surface shown = pbSCREEN;
+    std::fill(ScreenRowsChanged.begin(), ScreenRowsChanged.end(), 0);
+
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame == 20) {
+            Map(20, 5).Kind = 34;
+            Map(2, 20).Kind = 23;
+            RenderTiles();
+        }
+        if (frame == 30) Month = 10;  // the title turns the season, the land follows
+        if (frame == 40) CursorSize = 2;
+        if (frame == 45) Birds[0].Active = 0;
+        if (frame == 50) CursorHidden = FlagTrue;
+        MouseX = static_cast<float>((frame * 11) % 377);
+        MouseY = static_cast<float>((frame * 7 + 30) % 325);
+        clock += 50;
+
+        // The literal steps, on copies of everything a frame changes.
+        const Surface backBefore = Buffer2;
+        Bird birdsBefore[BirdCount];
+        std::copy(std::begin(Birds), std::end(Birds), birdsBefore);
+        std::vector<Surface> masksBefore(std::begin(BirdMask), std::end(BirdMask));
+        const int16_t season = Season;
+        Buffer2 = GFX::Turf[season];
+        BitBlt(Buffer2, 0, 0, Buffer2.W, Buffer2.H, BGPB2, 0, 0, SRCAND);
+        BitBlt(Buffer2, 0, 0, Buffer2.W, Buffer2.H, BGPB, 0, 0, SRCPAINT);
+        if (CursorHidden != FlagTrue)
+            DrawCursor(FloorI16(MouseX), FloorI16(MouseY), Buffer2, CursorState, CursorPhase,
+                       CursorSize);
+        StepBirds();
+        const Surface want = Buffer2;
+        Buffer2 = backBefore;
+        std::copy(std::begin(birdsBefore), std::end(birdsBefore), std::begin(Birds));
+        std::copy(masksBefore.begin(), masksBefore.end(), std::begin(BirdMask));
+
+        OnMainDrawTimer();
+        ASSERT_TRUE(SameSurface(pbSCREEN, want)) << "frame " << frame;
+        for (int y = 0; y < pbSCREEN.H; ++y) {
+            const auto from = pbSCREEN.Px.begin() + y * pbSCREEN.W;
+            const auto to = shown.Px.begin() + y * shown.W;
+            if (!std::equal(from, from + pbSCREEN.W, to)) {
+                ASSERT_EQ(ScreenRowsChanged[y], 1) << "frame " << frame << " row " << y;
+            }
+            if (ScreenRowsChanged[y] != 0) std::copy(from, from + pbSCREEN.W, to);
+            ScreenRowsChanged[y] = 0;
+        }
+        ASSERT_TRUE(SameSurface(shown, want)) << "frame " << frame;
+    }
+    EXPECT_EQ(Season, 4);
 }
