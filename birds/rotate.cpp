@@ -12,39 +12,43 @@ namespace {
 
 constexpr float QuarterTurn = 1.5707964f;
 
+// Reaches up to this one keep their offsets in tables (the birds' 29 x 29
+// boxes have reach 6); a table holds (reach + 1)^2 pairs, so beyond it every
+// offset is worked out where it is used and no memory grows with the
+// destination.
+constexpr int LargestTabledReach = 16;
+// Tables kept at once: the birds use 36 angles at one reach.
+constexpr size_t TableCount = 256;
+
 struct Turned {
     int V, W;
 };
 
-// The source offset (v, w) of every quadrant step (i, e), i outer, e inner.
-std::vector<Turned> TurnOffsets(int n, float angle) {
-    std::vector<Turned> steps;
-    steps.reserve(static_cast<size_t>(n + 1) * (n + 1));
-    for (int i = 0; i <= n; ++i) {
-        for (int e = 0; e <= n; ++e) {
-            const float theta =
-                i == 0 ? QuarterTurn : static_cast<float>(std::atan(static_cast<double>(e) / i));
-            const double r =
-                RoundEven(std::sqrt(static_cast<double>(i) * i + static_cast<double>(e) * e));
-            const double turned = static_cast<double>(theta) + static_cast<double>(angle);
-            steps.push_back({static_cast<int>(RoundEven(r * std::cos(turned))),
-                             static_cast<int>(RoundEven(r * std::sin(turned)))});
-        }
-    }
-    return steps;
+// The source offset (v, w) of quadrant step (i, e).
+Turned TurnOffset(int i, int e, float angle) {
+    const float theta =
+        i == 0 ? QuarterTurn : static_cast<float>(std::atan(static_cast<double>(e) / i));
+    const double r = RoundEven(std::sqrt(static_cast<double>(i) * i + static_cast<double>(e) * e));
+    const double turned = static_cast<double>(theta) + static_cast<double>(angle);
+    return {static_cast<int>(RoundEven(r * std::cos(turned))),
+            static_cast<int>(RoundEven(r * std::sin(turned)))};
 }
 
 // The pairing of destination and source pixels depends only on the reach and
-// the angle; the birds use 36 angles at one reach, so each is worked out once.
-const std::vector<Turned>& CachedTurnOffsets(int n, float angle) {
-    static std::unordered_map<uint64_t, std::vector<Turned>> cache;
+// the angle, so each (reach, angle) is worked out once: i outer, e inner.
+const std::vector<Turned>& TurnTable(int n, float angle) {
+    static std::unordered_map<uint64_t, std::vector<Turned>> tables;
     uint32_t bits = 0;
     std::memcpy(&bits, &angle, sizeof bits);
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(n)) << 32) | bits;
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        if (cache.size() >= 256) cache.clear();  // odd callers cannot grow it without end
-        it = cache.emplace(key, TurnOffsets(n, angle)).first;
+    auto it = tables.find(key);
+    if (it == tables.end()) {
+        if (tables.size() >= TableCount) tables.clear();  // odd callers cannot grow it without end
+        std::vector<Turned> steps;
+        steps.reserve(static_cast<size_t>(n + 1) * (n + 1));
+        for (int i = 0; i <= n; ++i)
+            for (int e = 0; e <= n; ++e) steps.push_back(TurnOffset(i, e, angle));
+        it = tables.emplace(key, std::move(steps)).first;
     }
     return it->second;
 }
@@ -62,14 +66,13 @@ void RotateSprite(const Surface& source, Surface& destination, float angle) {
 
     // One quadrant of offsets (i, e) from the destination's centre; each step
     // also fills that offset turned by a half and by a quarter turn each way.
-    std::vector<Turned> uncached;
-    if (n > 64) uncached = TurnOffsets(n, angle);
-    const std::vector<Turned>& steps = n > 64 ? uncached : CachedTurnOffsets(n, angle);
+    const std::vector<Turned>* table = n <= LargestTabledReach ? &TurnTable(n, angle) : nullptr;
     size_t step = 0;
     for (int i = 0; i <= n; ++i) {
         for (int e = 0; e <= n; ++e, ++step) {
-            const int v = steps[step].V;
-            const int w = steps[step].W;
+            const Turned t = table != nullptr ? (*table)[step] : TurnOffset(i, e, angle);
+            const int v = t.V;
+            const int w = t.W;
 
             // All four reads come before the writes.
             const int32_t a = Point(source, sx + v, sy + w);

@@ -103,3 +103,23 @@ TEST(RotateSprite, PixelsAnEarlierAngleWroteStayWhereTheNewOneDoesNotReach) {
     }
     EXPECT_GT(leftovers, 0);
 }
+
+// A sprite well inside the reach lands the same in a large destination as in
+// a bird's box: only the reach differs, not where each pixel goes.
+TEST(RotateSprite, ALargeDestinationTurnsASmallSpriteAsABirdsBoxDoes) {
+    const Surface sprite = NumberedSprite();
+    for (int h = 0; h < 36; ++h) {
+        Surface box = MakeSurface(29, 29, Untouched);
+        Surface large = MakeSurface(201, 161, Untouched);  // reach 50
+        RotateSprite(sprite, box, HeadingAngle(h));
+        RotateSprite(sprite, large, HeadingAngle(h));
+        for (int y = 0; y < large.H; ++y) {
+            for (int x = 0; x < large.W; ++x) {
+                const int bx = x - 100 + 14, by = y - 80 + 14;
+                const bool inBox = bx >= 0 && bx < 29 && by >= 0 && by < 29;
+                ASSERT_EQ(large.At(x, y), inBox ? box.At(bx, by) : Untouched)
+                    << "heading " << h << " at " << x << "," << y;
+            }
+        }
+    }
+}
