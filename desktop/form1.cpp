@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -11,8 +12,10 @@
 #include <QRegion>
 #include <QScreen>
 #include <QThread>
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 
 #include "core/game.h"
 #include "desktop/atomic_file.h"
@@ -162,8 +165,12 @@ void MapView::mouseMoveEvent(QMouseEvent* e) {
 void MapView::mousePressEvent(QMouseEvent* e) {
     const QPointF p = e->position() - QPointF(border_, border_);
     e->accept();
-    if (!captured_ && !OverMap(p)) return;
+    // A press on the frame is not the map's, but it holds the pointer as one
+    // on the map does: what the drag does on the map, and its release, are
+    // the map's, so the drag ends when the button comes up.
+    const bool wasCaptured = captured_;
     captured_ = true;
+    if (!wasCaptured && !OverMap(p)) return;
     OnMapMouseDown(ButtonCode(e->button()), 0, static_cast<float>(p.x()),
                    static_cast<float>(p.y()));
     AfterLogic();
@@ -183,6 +190,7 @@ PaletteButton::PaletteButton(QWidget* parent, int index) : SurfaceView(parent, 0
     setMouseTracking(true);
     const int size = IsBigKind(index) ? 30 : 17;
     setFixedSize(size, size);
+    setToolTip(QString::fromLatin1(ToolTip(static_cast<int16_t>(index)).c_str()));
 }
 
 void PaletteButton::paintEvent(QPaintEvent* e) {
@@ -221,6 +229,16 @@ Form1Window::Form1Window() {
 
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
+    QAction* newCity = file->addAction(QString::fromUtf8("&New city\u2026"));
+    newCity->setObjectName("mnuNew");
+    connect(newCity, &QAction::triggered, this, &Form1Window::OnNewCityMenu);
+    QAction* import = file->addAction(QString::fromUtf8("&Import city\u2026"));
+    import->setObjectName("mnuImport");
+    connect(import, &QAction::triggered, this, &Form1Window::OnImportMenu);
+    QAction* exportCity = file->addAction(QString::fromUtf8("Ex&port city\u2026"));
+    exportCity->setObjectName("mnuExport");
+    connect(exportCity, &QAction::triggered, this, &Form1Window::OnExportMenu);
+    file->addSeparator();
     QAction* exit = file->addAction("&Exit");
     exit->setObjectName("mnuExit");
     connect(exit, &QAction::triggered, this, &Form1Window::OnExitCommand);
@@ -277,6 +295,11 @@ Form1Window::Form1Window() {
         MakeLabel(content_, "lblINCOME", Form1.lblINCOME.c_str(), 392, 240, 143, 17, true, true);
     lblINCOME2_ =
         MakeLabel(content_, "lblINCOME2", Form1.lblINCOME2.c_str(), 392, 256, 143, 17, true, true);
+    // This year's income in black whatever the desktop's colours, the year
+    // before in grey.
+    QPalette black = lblINCOME_->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    lblINCOME_->setPalette(black);
     QPalette grey = lblINCOME2_->palette();
     grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
     lblINCOME2_->setPalette(grey);
@@ -376,6 +399,25 @@ Form1Window::Form1Window() {
     };
     Platform.WriteFileAtomically = QtWriteFileAtomically;
 
+    dialogs_.ConfirmNewCity = [this] {
+        return QMessageBox::question(
+                   this, "Verdlow",
+                   "Start a new city on fresh land?\nThe city in play is replaced, and "
+                   "its save file with it.",
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+    dialogs_.ChooseImportPath = [this] {
+        return QFileDialog::getOpenFileName(this, "Import city", QString(),
+                                            "Cities (*.bin);;All files (*)");
+    };
+    dialogs_.ChooseExportPath = [this] {
+        return QFileDialog::getSaveFileName(this, "Export city", "city.bin",
+                                            "Cities (*.bin);;All files (*)");
+    };
+    dialogs_.TellFailure = [this](const QString& text) {
+        QMessageBox::warning(this, "Verdlow", text);
+    };
+
     setFixedSize(ContentW, ContentH + menuBar()->sizeHint().height());
 }
 
@@ -443,12 +485,45 @@ void Form1Window::Start() {
     for (int i = 0; i < SelectorCount; ++i) buttons_[i]->ShowPixels(Selector[i]);
     map_->ShowPixels(pbSCREEN);
     SyncTexts();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        const QSize size = frameGeometry().size();
-        move(avail.center() - QPoint(size.width() / 2, size.height() / 2));
-    }
+    // Centred once with the size known now (the client area), shown, then
+    // centred again with the frame the window system reports.
+    Centre();
     show();
+    Centre();
+}
+
+QPoint CentredFramePos(const QRect& available, const QSize& frame) {
+    // A frame larger than the screen keeps its top-left corner (the title
+    // bar and the menu) on the screen.
+    const int x = available.left() + std::max(0, (available.width() - frame.width()) / 2);
+    const int y = available.top() + std::max(0, (available.height() - frame.height()) / 2);
+    return {x, y};
+}
+
+void Form1Window::Centre() {
+    QScreen* screen = this->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    centredFor_ = frameGeometry().size();
+    centred_ = true;
+    move(CentredFramePos(screen->availableGeometry(), centredFor_));
+}
+
+bool Form1Window::event(QEvent* e) {
+    const bool handled = QMainWindow::event(e);
+    switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+        case QEvent::UpdateRequest:
+            if (centred_ && !ending_ && frameGeometry().size() != centredFor_) Centre();
+            break;
+        default:
+            break;
+    }
+    return handled;
 }
 
 void Form1Window::SyncTexts() {
@@ -496,6 +571,63 @@ void Form1Window::EndProgram() {
 void Form1Window::OnExitCommand() {
     if (ending_) return;
     EndProgram();
+}
+
+// A city brought in by New or Import: show all of it at once, not at the
+// next tick, and say so when it could not be saved.
+void Form1Window::ShowCityBroughtIn(bool saved, const std::string& error) {
+    ComposeFrame();
+    SyncFromLogic();
+    if (!saved) {
+        dialogs_.TellFailure(QString("The city is in play, but it could not be saved to %1:\n%2")
+                                 .arg(QFile::decodeName(QByteArray::fromStdString(SaveFilePath)),
+                                      QString::fromStdString(error)));
+    }
+}
+
+void Form1Window::OnNewCityMenu() {
+    if (ending_ || !dialogs_.ConfirmNewCity()) return;
+    std::string error;
+    const bool saved = OnNewCityCommand(&error);
+    ShowCityBroughtIn(saved, error);
+}
+
+void Form1Window::OnImportMenu() {
+    if (ending_) return;
+    const QString path = dialogs_.ChooseImportPath();
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs_.TellFailure(
+            QString("The city could not be read from %1:\n%2").arg(path, file.errorString()));
+        return;
+    }
+    // A city file is SaveFileSize bytes; whatever follows is not read at all,
+    // so a huge or endless file cannot take the memory.
+    const QByteArray bytes = file.read(SaveFileSize);
+    if (file.error() != QFileDevice::NoError) {
+        dialogs_.TellFailure(
+            QString("The city could not be read from %1:\n%2").arg(path, file.errorString()));
+        return;
+    }
+    std::string error;
+    const bool saved =
+        OnImportCommand(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                  static_cast<size_t>(bytes.size())),
+                        &error);
+    ShowCityBroughtIn(saved, error);
+}
+
+void Form1Window::OnExportMenu() {
+    if (ending_) return;
+    const QString path = dialogs_.ChooseExportPath();
+    if (path.isEmpty()) return;
+    std::string error;
+    if (!Platform.WriteFileAtomically(QFile::encodeName(path).toStdString(), ExportCity(),
+                                      &error)) {
+        dialogs_.TellFailure(QString("The city could not be exported to %1:\n%2")
+                                 .arg(path, QString::fromStdString(error)));
+    }
 }
 
 void Form1Window::closeEvent(QCloseEvent* e) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,8 @@ protected:
 
 private:
     bool OverMap(QPointF p) const;
-    bool captured_ = false;  // a press on the map holds the pointer until all buttons are up
+    // A press on the map or its frame holds the pointer until all buttons are up.
+    bool captured_ = false;
 };
 
 // One palette button Selector(i).
@@ -65,6 +67,19 @@ protected:
 
 private:
     int index_;
+};
+
+// Where a window's frame goes to sit centred on the screen's free area: the
+// top-left of a frame of that size (decorations included).
+QPoint CentredFramePos(const QRect& available, const QSize& frame);
+
+// The questions the File menu asks the player. The window shows dialogs;
+// tests answer them in place.
+struct FileMenuDialogs {
+    std::function<bool()> ConfirmNewCity;       // true: go ahead
+    std::function<QString()> ChooseImportPath;  // empty: cancelled
+    std::function<QString()> ChooseExportPath;  // empty: cancelled
+    std::function<void(const QString&)> TellFailure;
 };
 
 class Form1Window : public QMainWindow {
@@ -86,10 +101,16 @@ public:
     QTimer* BirdTimer() const { return birdTimer_; }
     bool Ending() const { return ending_; }
     void OnExitCommand();
+    // The File menu's city commands.
+    void OnNewCityMenu();
+    void OnImportMenu();
+    void OnExportMenu();
+    FileMenuDialogs& Dialogs() { return dialogs_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     QGroupBox* MakeFrame(const char* name, const QString& caption, int x, int y, int w, int h);
@@ -98,6 +119,8 @@ private:
     void StopEverything();
     void EndProgram();
     void SyncTexts();
+    void Centre();
+    void ShowCityBroughtIn(bool saved, const std::string& error);
 
     QWidget* content_ = nullptr;
     MapView* map_ = nullptr;
@@ -118,6 +141,12 @@ private:
     std::string shownCaption_;
     std::array<std::string, 8> shownTexts_;  // label texts as last shown
     bool ending_ = false;
+    FileMenuDialogs dialogs_;
+    // The frame size the window was centred for. The window manager's frame
+    // is known only once the window is up; when it arrives (the size of a
+    // fixed window changes for no other reason), the frame is centred again.
+    QSize centredFor_;
+    bool centred_ = false;
 };
 
 // The window of this run (the pump hook and the event handlers reach it here).

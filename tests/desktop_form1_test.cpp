@@ -1,5 +1,3 @@
-#include "desktop/form1.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +13,7 @@
 #include "core/platform.h"
 #include "core/savefile.h"
 #include "core/state.h"
+#include "desktop/form1.h"
 #include "tests/desktop_window_fixture.h"
 
 namespace {
@@ -108,8 +107,7 @@ TEST_F(WindowFixture, WindowIsFixedWithMenuAndTimers) {
     QMenuBar* bar = form->menuBar();
     ASSERT_EQ(bar->actions().size(), 1);
     EXPECT_EQ(bar->actions()[0]->text(), "&File");
-    ASSERT_EQ(bar->actions()[0]->menu()->actions().size(), 1);
-    EXPECT_EQ(bar->actions()[0]->menu()->actions()[0]->text(), "&Exit");
+    EXPECT_EQ(bar->actions()[0]->menu()->actions().back()->text(), "&Exit");
     EXPECT_EQ(form->MainDrawTimer()->interval(), 50);
     EXPECT_EQ(form->TILEDATAUPDATE()->interval(), 5000);
     EXPECT_EQ(form->BirdTimer()->interval(), 500);

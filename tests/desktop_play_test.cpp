@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "core/numbers.h"
-#include "desktop/form1.h"
 #include "core/savefile.h"
 #include "core/state.h"
+#include "desktop/form1.h"
 #include "tests/desktop_window_fixture.h"
 #include "ui/palette.h"
 
@@ -255,9 +255,10 @@ TEST_F(PlayWindow, TheMapsFrameIsNotPartOfTheMap) {
     EXPECT_EQ(MouseY, y);
     EXPECT_EQ(CursorState, 2);
     const int32_t money = Money;
-    QTest::mouseClick(Win(), Qt::LeftButton, {}, MapPoint(-1, 40));
+    QTest::mousePress(Win(), Qt::LeftButton, {}, MapPoint(-1, 40));
     EXPECT_EQ(Money, money);
     EXPECT_EQ(CursorPhase, 1);  // no press reached the map
+    QTest::mouseRelease(Win(), Qt::LeftButton, {}, MapPoint(-1, 40));
 
     // A press on the map holds the pointer: a drag over the frame and beyond
     // is still the map's.
@@ -266,4 +267,140 @@ TEST_F(PlayWindow, TheMapsFrameIsNotPartOfTheMap) {
     EXPECT_EQ(MouseX, -1.0f);
     QTest::mouseRelease(Win(), Qt::LeftButton, {}, MapPoint(-1, 40));
     EXPECT_EQ(CursorPhase, 2);
+}
+
+TEST_F(PlayWindow, NoSideOfTheMapsFrameIsTheMaps) {
+    ChooseTool(33);
+    const struct {
+        const char* Side;
+        int X, Y;
+    } frame[] = {
+        {"left, outer", -2, 40},     {"left, inner", -1, 40},
+        {"top, outer", 40, -2},      {"top, inner", 40, -1},
+        {"right, inner", 377, 40},   {"right, outer", 378, 40},
+        {"bottom, inner", 40, 325},  {"bottom, outer", 40, 326},
+        {"top-left corner", -1, -1}, {"bottom-right corner", 377, 325},
+    };
+    for (const auto& f : frame) {
+        Hover(3, 3);
+        MoveTo(MapPoint(f.X, f.Y));
+        EXPECT_EQ(MouseX, 3 * 13 + 6) << f.Side;
+        EXPECT_EQ(MouseY, 3 * 13 + 6) << f.Side;
+        const int32_t money = Money;
+        const MapGrid before = Map;
+        QTest::mousePress(Win(), Qt::LeftButton, {}, MapPoint(f.X, f.Y));
+        EXPECT_NE(CursorPhase, 3) << f.Side;
+        QTest::mouseRelease(Win(), Qt::LeftButton, {}, MapPoint(f.X, f.Y));
+        EXPECT_EQ(Money, money) << f.Side;
+        EXPECT_TRUE(Map.Cells == before.Cells) << f.Side;
+    }
+    // The drawing area's own corner pixels are the map's.
+    for (auto [x, y] : {std::pair{0, 0}, {376, 0}, {0, 324}, {376, 324}}) {
+        MoveTo(MapPoint(x, y));
+        EXPECT_EQ(MouseX, x);
+        EXPECT_EQ(MouseY, y);
+    }
+}
+
+// Pressed on the frame, dragged onto the map, released there: the drag builds
+// on the map, and its release ends it there.
+TEST_F(PlayWindow, ADragFromTheFrameEndsWhereItIsReleased) {
+    ChooseTool(14);
+    MoveTo(MapPoint(-1, 6 * 13 + 6));
+    QTest::mousePress(Win(), Qt::LeftButton, {}, MapPoint(-1, 6 * 13 + 6));
+    for (int x = 0; x <= 3 * 13 + 6; x += 3) MoveTo(MapPoint(x, 6 * 13 + 6));
+    EXPECT_EQ(Map(0, 6).Kind, 14);
+    EXPECT_EQ(Map(3, 6).Kind, 14);
+    EXPECT_EQ(CursorPhase, 3);
+    QTest::mouseRelease(Win(), Qt::LeftButton, {}, CellPoint(3, 6));
+    EXPECT_EQ(CursorPhase, 2);  // the cursor dims once the button is up
+}
+
+// With two buttons down the map keeps the pointer until the last one is up,
+// in either order.
+TEST_F(PlayWindow, CaptureEndsWithTheLastButton) {
+    ChooseTool(33);
+    const QPoint frame = MapPoint(378, 40);
+    for (auto [first, second] :
+         {std::pair{Qt::LeftButton, Qt::RightButton}, std::pair{Qt::RightButton, Qt::LeftButton}}) {
+        Hover(5, 5);
+        QTest::mousePress(Win(), first, {}, CellPoint(5, 5));
+        QTest::mousePress(Win(), second, {}, CellPoint(5, 5));
+        QTest::mouseRelease(Win(), first, {}, CellPoint(5, 5));
+        MoveTo(frame);
+        EXPECT_EQ(MouseX, 378.0f) << "still held after the first release";
+        QTest::mouseRelease(Win(), second, {}, frame);
+        EXPECT_EQ(CursorPhase, 2);
+        Hover(6, 6);
+        MoveTo(frame);
+        EXPECT_EQ(MouseX, 6 * 13 + 6) << "let go after the last release";
+    }
+}
+
+TEST_F(PlayWindow, OnlyALeftClickOnAPaletteButtonChoosesItsTool) {
+    ChooseTool(3);
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(Win(), b, {}, Centre(form->SelectorButton(30)));
+        EXPECT_EQ(CurrentTool.Kind, 3);
+        EXPECT_EQ(SelectorBorder[3], 1);
+        EXPECT_EQ(SelectorBorder[30], 0);
+    }
+}
+
+TEST_F(PlayWindow, PaletteButtonsNameTheirToolAndPrice) {
+    for (int i = 0; i < SelectorCount; ++i)
+        EXPECT_EQ(form->SelectorButton(i)->toolTip().toStdString(), ToolTip(i)) << i;
+    EXPECT_EQ(form->SelectorButton(0)->toolTip(), "Small residential zone, $90,000");
+    EXPECT_EQ(form->SelectorButton(12)->toolTip(), "Road: curve, $2,000");
+    EXPECT_EQ(form->SelectorButton(33)->toolTip(), "Tree, free");
+}
+
+// The month timer turns the year: this year's income in black, the year
+// before's in grey below it.
+TEST_F(PlayWindow, IncomeLabelsAfterEachYearTurn) {
+    QLabel* now = form->LabelNamed("lblINCOME");
+    QLabel* before = form->LabelNamed("lblINCOME2");
+    const auto turnYear = [&] {
+        Month = 12;
+        const int16_t year = Year;
+        form->TILEDATAUPDATE()->start(1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Year != year; }, 2000));
+        form->TILEDATAUPDATE()->stop();
+    };
+    Map(3, 3).Kind = 14;  // a road piece costs $60 a year
+    turnYear();
+    const QString first = QString::fromStdString(Form1.lblINCOME);
+    EXPECT_NE(first, "-");
+    EXPECT_EQ(now->text(), first);
+    EXPECT_EQ(before->text(), "-");
+    turnYear();
+    EXPECT_EQ(now->text(), QString::fromStdString(Form1.lblINCOME));
+    EXPECT_EQ(before->text(), first);
+    // In those colours whatever text colour the desktop gives the window.
+    QPalette blue = form->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    form->setPalette(blue);
+    EXPECT_EQ(now->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(before->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+}
+
+TEST(CentredFramePos, CentresTheWholeFrameOnTheFreeArea) {
+    const struct {
+        QRect Available;
+        QSize Frame;
+        QPoint Want;
+    } cases[] = {
+        {{0, 0, 1920, 1080}, {545, 451}, {687, 314}},
+        {{0, 0, 1920, 1080}, {547, 473}, {686, 303}},      // 20-pixel title bar
+        {{1920, 30, 1280, 994}, {545, 451}, {2287, 301}},  // second screen, panel on top
+        {{0, 0, 500, 400}, {545, 451}, {0, 0}},            // too big: keeps its title bar in view
+    };
+    for (const auto& c : cases) EXPECT_EQ(CentredFramePos(c.Available, c.Frame), c.Want);
+}
+
+TEST_F(PlayWindow, TheWindowsFrameSitsCentredOnTheScreen) {
+    const QRect avail = form->screen()->availableGeometry();
+    const QRect frame = form->frameGeometry();
+    EXPECT_EQ(frame.topLeft(), CentredFramePos(avail, frame.size()));
+    EXPECT_LE((frame.center() - avail.center()).manhattanLength(), 2);
 }
