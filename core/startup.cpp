@@ -60,16 +60,15 @@ void OnWindowLoad() {
 namespace {
 
 // What a city brought in mid-run shares with one loaded at start-up: the
-// monthly figures start afresh, the layers and the caption follow the map.
+// monthly figures and every label start afresh (the status panel would
+// otherwise describe a cell of the old city), the layers and the caption
+// follow the map.
 bool TakeCityInPlay(std::string* error) {
     if (Season == 0) NewCity();
     Crime = 0;
     TotalPop = 0;
     SafetyCount = 0;
-    const FormTexts fresh;
-    Form1.lblPOP = fresh.lblPOP;
-    Form1.lblINCOME = fresh.lblINCOME;
-    Form1.lblINCOME2 = fresh.lblINCOME2;
+    Form1 = FormTexts{};
     RenderTiles();
     Form1.Caption = StartupCaption();
     return SaveCity(error);

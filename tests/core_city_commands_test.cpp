@@ -27,6 +27,7 @@ void PlayABit() {
     TotalPop = 5;
     Form1.lblPOP = "5";
     Form1.lblINCOME = "99";
+    Form1.lblZNum = "Old Town Hall";
 }
 
 }  // namespace
@@ -57,6 +58,7 @@ TEST_F(CityCommands, ImportMakesTheBytesTheCityInPlayAndSavesThem) {
     EXPECT_EQ(TotalPop, 0);
     EXPECT_EQ(Form1.lblPOP, "-");
     EXPECT_EQ(Form1.lblINCOME, "-");
+    EXPECT_EQ(Form1.lblZNum, FormTexts{}.lblZNum);
     EXPECT_EQ(ReadAll(SaveFilePath), file);
 }
 
