@@ -86,7 +86,7 @@ case "${1:-}" in
         install_missing "${WEB_PACKAGES[@]}" $(node_packages)
         build_web
         (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
-        VERDLOW_SNAPSHOT=$PWD/build/check/snapshot node --test tests/web/
+        VERDLOW_SNAPSHOT=$PWD/build/check/snapshot node --test tests/web/page.test.js
         ;;
     bench)
         install_missing "${GAME_PACKAGES[@]}" "${DEV_PACKAGES[@]}"

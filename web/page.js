@@ -272,11 +272,17 @@
 
   let storageWarned = false;
 
-  function notice(message) {
+  let noticeTimer = 0;
+  // Shows a message over the page; a click puts it away, and a passing one
+  // (lasting > 0) goes by itself.
+  function notice(message, lasting) {
     const box = $('notice');
     box.textContent = message;
     box.hidden = false;
+    clearTimeout(noticeTimer);
+    if (lasting) noticeTimer = setTimeout(() => { box.hidden = true; }, lasting);
   }
+  $('notice').addEventListener('click', () => { $('notice').hidden = true; });
 
   function storageFailed() {
     if (storageWarned) return;
@@ -517,7 +523,7 @@
   }
 
   // Every layer, the labels and the caption follow a city brought into play.
-  function afterCityCommand(saved, what) {
+  function afterCityCommand(saved) {
     sync();
     if (!saved) storageFailed();
   }
@@ -537,8 +543,11 @@
     file.slice(0, SaveFileSize).arrayBuffer().then((buffer) => {
       if (ended) return;
       const bytes = new Uint8Array(buffer);
-      afterCityCommand(withBytes(bytes, (p, n) => Module._VerdlowImport(p, n)) === 1);
-      notice(`Imported ${file.name}.`);
+      const warned = storageWarned;
+      const saved = withBytes(bytes, (p, n) => Module._VerdlowImport(p, n)) === 1;
+      // The first warning about storage says more than the import's success.
+      if (saved || warned) notice(`Imported ${file.name}.`, 4000);
+      afterCityCommand(saved);
     }, (error) => {
       notice(`${file.name} could not be read (${error.message || error.name}); ` +
         'the city in play is unchanged.');
