@@ -340,7 +340,14 @@
   // ---- Timers ---------------------------------------------------------------
 
   function startTimers() {
-    timers.push(setInterval(() => { Module._VerdlowDrawTick(); sync(); }, MainDrawInterval));
+    let firstFrame = true;
+    timers.push(setInterval(() => {
+      Module._VerdlowDrawTick();
+      sync();
+      // For the figures: the time from navigation to the first frame shown.
+      if (firstFrame) performance.mark('verdlow-first-frame');
+      firstFrame = false;
+    }, MainDrawInterval));
     timers.push(setInterval(() => { Module._VerdlowMonthTick(); sync(); }, MonthInterval));
     // The bird timer sets its own next interval on every tick.
     const birdTick = () => {

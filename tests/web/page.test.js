@@ -28,8 +28,8 @@ after(async () => {
 
 // A fresh browser profile (empty storage) with the page started and paused.
 // init runs in the page before its scripts, on every load.
-async function openPage(init) {
-  const context = await browser.newContext();
+async function openPage(init, options = {}) {
+  const context = await browser.newContext(options);
   await context.clock.install({ time: 0 });
   await context.clock.pauseAt(1000);
   if (init) await context.addInitScript(init);
@@ -364,6 +364,36 @@ test('storage that refuses the city warns once and play goes on', async () => {
   await page.clock.runFor(5000 * 7);  // past a year turn, which saves again
   assert.equal(await page.isVisible('#notice'), false);
   assert.equal(header(await exportCity(page)).year, 1924);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('touch: a tap builds, a finger drag paints, a touch held still bulldozes', async () => {
+  const page = await openPage(null, { hasTouch: true });
+  const cdp = await page.context().newCDPSession(page);
+  const touch = async (type, col, row) => {
+    const p = await cell(page, col, row);
+    await cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y }],
+    });
+  };
+  await chooseTool(page, 0);
+  await touch('touchStart', 3, 3);
+  await touch('touchEnd', 3, 3);
+  await chooseTool(page, 10);
+  await touch('touchStart', 1, 10);
+  for (const col of [2, 3, 4]) await touch('touchMove', col, 10);
+  await touch('touchEnd', 4, 10);
+  let city = await exportCity(page);
+  assert.equal(kindAt(city, 3, 3), 0);
+  assert.deepEqual([1, 2, 3, 4, 5].map((c) => kindAt(city, c, 10)), [10, 10, 10, 10, 100]);
+  assert.equal(header(city).money, 1000000 - 90000 - 4 * 2000);
+
+  await touch('touchStart', 3, 3);
+  await page.clock.runFor(600);
+  await touch('touchEnd', 3, 3);
+  city = await exportCity(page);
+  assert.equal(kindAt(city, 3, 3), 100);
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
