@@ -241,6 +241,9 @@ test('the cursor is black, then green where it may build and red where it may no
   const page = await openPage();
   const shown = async (x, y) => pixel(await canvasPixels(page), x, y);
   await chooseTool(page, 34);
+  // A press on the map's frame is not the map's: the frame stays black.
+  const onFrame = await mapPoint(page, -1, 40);
+  await page.mouse.click(onFrame.x, onFrame.y);
   await hover(page, 8, 8);
   await frame(page);
   assert.deepEqual(await shown(13 * 9, 8 * 13 + 6), [0, 0, 0]);
@@ -251,7 +254,10 @@ test('the cursor is black, then green where it may build and red where it may no
   await hover(page, 3, 3);
   await frame(page);
   assert.deepEqual(await shown(13 * 4, 3 * 13 + 6), [128, 0, 0]);
-  // A move over another control hides it.
+  // The caption pictures let moves pass; another control hides the cursor.
+  await page.hover('#LBLPPOP');
+  await frame(page);
+  assert.deepEqual(await shown(13 * 4, 3 * 13 + 6), [128, 0, 0]);
   await page.hover('#lblLV');
   await frame(page);
   assert.notDeepEqual(await shown(13 * 4, 3 * 13 + 6), [128, 0, 0]);
