@@ -36,6 +36,8 @@ async function openPage(init, options = {}) {
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
+  // Refused by the page's policy, a missing file: anything the console calls an error.
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
   await page.goto(server.url);
   await started(page);
   return page;
