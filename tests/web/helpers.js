@@ -47,7 +47,9 @@ function launch() {
     executablePath: Chromium,
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      // Containers often have a small /dev/shm.
+      '--disable-dev-shm-usage'],
   });
 }
 
