@@ -152,6 +152,11 @@ test('start-up: the new city, its caption, the controls and their tooltips', asy
     return [c.width, c.height, c.getBoundingClientRect().left - document.getElementById('content').getBoundingClientRect().left];
   });
   assert.deepEqual(size, [377, 325, 10]);  // 8 + the 2-pixel frame
+  // The window grows by whole steps on a large viewport, never below 1x.
+  for (const [width, height, shown] of [[1200, 1000, 754], [400, 300, 377], [1700, 1500, 1131]]) {
+    await page.setViewportSize({ width, height });
+    assert.equal((await page.locator('#pbSCREEN').boundingBox()).width, shown, `${width} x ${height}`);
+  }
   // Nothing is stored before the first save.
   assert.equal(await stored(page), null);
   await frame(page);
