@@ -6,12 +6,19 @@
 #                        under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                        then a minute of fuzzing the save file)
 #   ./verdlow.sh bench   build optimised and run the benchmarks
+#   ./verdlow.sh web [PORT]
+#                        build the browser version and serve it at
+#                        http://127.0.0.1:PORT/ (default 8080) until stopped
 set -euo pipefail
 cd "$(dirname "$0")"
 
 # What the game needs to build; the tests, benchmarks and fuzzing need more.
 GAME_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev)
 DEV_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
+# The browser version builds with emscripten and is served by Python; its
+# tests drive Debian's chromium from Node.
+WEB_PACKAGES=(emscripten python3)
+WEB_TEST_PACKAGES=(chromium nodejs)
 
 install_missing() {  # packages...
     local missing=()
@@ -23,6 +30,26 @@ install_missing() {  # packages...
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Node may come from elsewhere than Debian, with npm inside it; only ask
+# Debian for npm when there is none.
+node_packages() {
+    local p=("${WEB_TEST_PACKAGES[@]}")
+    command -v npm >/dev/null 2>&1 || p+=(npm)
+    echo "${p[@]}"
+}
+
+# The browser version in build/web: index.html, style.css, verdlow.js and
+# verdlow.wasm, a static folder any web server can serve.
+build_web() {
+    # emscripten's optimiser needs Debian's node-acorn, which a node that is
+    # not Debian's own cannot find without this.
+    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+    emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERDLOW_WERROR=ON \
+        -DVERDLOW_DESKTOP=OFF -DVERDLOW_TESTS=OFF -DVERDLOW_BENCH=OFF \
+        -DVERDLOW_WEB_DIR="$PWD/build/web" >/dev/null
+    cmake --build build/wasm
 }
 
 configure_and_build() {  # dir, extra cmake args...
@@ -55,14 +82,32 @@ case "${1:-}" in
         mkdir -p build/fuzz/corpus
         build/fuzz/fuzz_save -max_total_time=60 -timeout=60 -print_final_stats=1 \
             build/fuzz/corpus tests/fuzz_corpus
+        # The browser version, played in headless chromium.
+        install_missing "${WEB_PACKAGES[@]}" $(node_packages)
+        build_web
+        (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+        VERDLOW_SNAPSHOT=$PWD/build/check/snapshot node --test tests/web/page.test.js
         ;;
     bench)
         install_missing "${GAME_PACKAGES[@]}" "${DEV_PACKAGES[@]}"
         configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVERDLOW_TESTS=OFF
         build/release/verdlow_bench
         ;;
+    web)
+        port=${2:-8080}
+        install_missing "${WEB_PACKAGES[@]}"
+        build_web
+        echo "Verdlow in the browser: http://127.0.0.1:$port/  (Ctrl+C stops the server)"
+        exec python3 -c '
+import functools, http.server, sys
+handler = http.server.SimpleHTTPRequestHandler
+handler.extensions_map[".wasm"] = "application/wasm"
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])),
+    functools.partial(handler, directory=sys.argv[2])).serve_forever()
+' "$port" build/web
+        ;;
     *)
-        echo "usage: $0 play|test|bench" >&2
+        echo "usage: $0 play|test|bench|web [PORT]" >&2
         exit 2
         ;;
 esac

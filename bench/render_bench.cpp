@@ -8,6 +8,7 @@
 #include <ctime>
 #include <vector>
 
+#include "bench/cities.h"
 #include "birds/birds.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -22,59 +23,6 @@
 namespace {
 
 constexpr size_t SurfaceBytes = 377 * 325 * sizeof(uint32_t);
-
-// A city with something of every kind on every cell: 2 x 2 buildings, small
-// zones, roads with crossings, trees and extras.
-void BuildBusyCity() {
-    static bool built = false;
-    if (built) return;
-    built = true;
-    CreateSurfaces();
-    LoadSprites();
-    ScreenW = static_cast<int16_t>(pbSCREEN.W);
-    ScreenH = static_cast<int16_t>(pbSCREEN.H);
-    ResetRandom();
-    NewCity();
-    GenerateTURF();
-    ComposeTurf();
-    int n = 0;
-    for (int c = 0; c + 1 < MapCols; c += 2)
-        for (int r = 0; r + 1 < MapRows; r += 2, ++n) {
-            auto set = [](int col, int row, int kind) {
-                Map(col, row).Kind = static_cast<int16_t>(kind);
-            };
-            switch (n % 4) {
-                case 0:
-                    set(c, r, 21 + n % 12);
-                    set(c + 1, r, KindStructure);
-                    set(c, r + 1, KindStructure);
-                    set(c + 1, r + 1, KindStructure);
-                    break;
-                case 1:
-                    for (int i = 0; i < 4; ++i) set(c + i / 2, r + i % 2, (n + i) % 10);
-                    break;
-                case 2:
-                    set(c, r, 14);
-                    set(c + 1, r, 20);
-                    set(c, r + 1, 12);
-                    set(c + 1, r + 1, 20);
-                    break;
-                default:
-                    for (int i = 0; i < 4; ++i) set(c + i / 2, r + i % 2, 33 + i);
-                    break;
-            }
-        }
-    Season = 4;
-    Month = 10;
-    BuildTrig();
-    RenderTiles();
-    CursorHidden = FlagFalse;
-    CursorSize = 2;
-    CursorState = 2;
-    CursorPhase = 3;
-    MouseX = 200;
-    MouseY = 150;
-}
 
 double ThreadSeconds() {
     timespec t{};

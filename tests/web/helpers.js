@@ -1,0 +1,56 @@
+// Shared by the browser tests: a static server for build/web on a free local
+// port, and Debian's chromium driven through playwright-core (nothing is
+// downloaded: the browser is the system's).
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const Root = path.resolve(__dirname, '../..');
+const WebDir = process.env.VERDLOW_WEB_DIR || path.join(Root, 'build/web');
+const Chromium = process.env.VERDLOW_CHROMIUM || '/usr/bin/chromium';
+const SaveFileSize = 27560;
+
+const Types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.css': 'text/css; charset=utf-8',
+};
+
+// Serves dir under /sub/ (the page must work from a subfolder) on 127.0.0.1.
+function serve(dir = WebDir, prefix = '/sub/') {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://x');
+    let name = url.pathname.startsWith(prefix) ? url.pathname.slice(prefix.length) : null;
+    if (name === '') name = 'index.html';
+    const file = name && path.join(dir, path.normalize(name));
+    if (!file || !file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ url: `http://127.0.0.1:${server.address().port}${prefix}`, close: () => server.close() });
+    });
+  });
+}
+
+function launch() {
+  return chromium.launch({
+    executablePath: Chromium,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      // Containers often have a small /dev/shm.
+      '--disable-dev-shm-usage'],
+  });
+}
+
+module.exports = { Root, WebDir, SaveFileSize, serve, launch };

@@ -1,0 +1,55 @@
+// The speed of the game's work in WebAssembly, beside the native benchmarks
+// (bench/): the same cities and the same steps, timed in a loop. Run with
+// node: it has the browser's engine.
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "bench/cities.h"
+#include "birds/birds.h"
+#include "core/game.h"
+#include "render/surfaces.h"
+
+namespace {
+
+// Six birds in the air all the time: a retired bird is replaced at once.
+void KeepSixBirdsFlying() {
+    for (int i = 0; i < 6; ++i) {
+        if (Birds[i].Active == 0) SpawnBird();
+    }
+}
+
+// Microseconds per run, over half a second after a warm-up.
+template <class F>
+double MicrosPerRun(F f) {
+    for (int i = 0; i < 50; ++i) f();
+    const double t0 = emscripten_get_now();
+    int runs = 0;
+    while (emscripten_get_now() - t0 < 500) {
+        for (int i = 0; i < 20; ++i) f();
+        runs += 20;
+    }
+    return (emscripten_get_now() - t0) * 1000.0 / runs;
+}
+
+}  // namespace
+
+int main() {
+    Platform.TimeGetTime = [] { return 0u; };
+    BuildBusyCity();
+    std::printf("frame after redraw, six birds and the cursor: %.1f us\n", MicrosPerRun([] {
+                    ++LayersVersion;
+                    KeepSixBirdsFlying();
+                    ComposeFrame();
+                }));
+    std::printf("frame at rest, six birds and the cursor: %.1f us\n", MicrosPerRun([] {
+                    KeepSixBirdsFlying();
+                    ComposeFrame();
+                }));
+    StartBuiltCity("/tmp/save.bin");
+    std::printf("monthly update of a fully built map: %.1f us\n", MicrosPerRun([] {
+                    Month = 5;  // no year turn
+                    MonthlyUpdate();
+                }));
+    return 0;
+}

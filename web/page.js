@@ -1,0 +1,610 @@
+// The page half of the web shell: builds the window's controls at their pixel
+// places, runs the three timers, routes pointer input to the game, shows what
+// the game wrote, and keeps the city in the browser's storage. Appended to
+// the module's script, so it reaches the module's memory and exports directly.
+'use strict';
+
+(function () {
+  const StorageKey = 'verdlow/save.bin';
+  const SaveFileSize = 27560;
+  const MainDrawInterval = 50;
+  const MonthInterval = 5000;
+  const FirstBirdInterval = 500;
+  // A touch held this long without moving bulldozes.
+  const HoldMs = 500;
+  // A finger that moves further than this (in map pixels) paints.
+  const TouchSlop = 6;
+
+  const $ = (id) => document.getElementById(id);
+  const content = $('content');
+
+  // ---- The controls, placed as in the desktop window --------------------
+
+  function place(el, x, y, w, h) {
+    el.style.left = x + 'px';
+    el.style.top = y + 'px';
+    el.style.width = w + 'px';
+    el.style.height = h + 'px';
+    return el;
+  }
+
+  function makeFrame(id, caption, x, y, w, h) {
+    const frame = place(document.createElement('div'), x, y, w, h);
+    frame.id = id;
+    frame.className = 'frame';
+    frame.dataset.hides = '1';
+    const box = document.createElement('div');
+    box.className = 'frame-box';
+    const title = document.createElement('div');
+    title.className = 'frame-title';
+    title.textContent = caption;
+    frame.append(box, title);
+    content.append(frame);
+    return frame;
+  }
+
+  function makeLabel(parent, id, text, x, y, w, h, hidesCursor, bordered) {
+    const label = place(document.createElement('div'), x, y, w, h);
+    label.id = id;
+    label.className = 'label' + (bordered ? ' bordered' : '');
+    label.dataset.hides = hidesCursor ? '1' : '0';
+    label.textContent = text;
+    parent.append(label);
+    return label;
+  }
+
+  // A picture in a 2-pixel sunken frame; the canvas holds the picture at its
+  // own size and the frame clips it.
+  function makeSunken(id, canvasId, x, y, w, h, hidesCursor) {
+    const box = place(document.createElement('div'), x, y, w, h);
+    box.id = id;
+    box.className = 'sunken-box';
+    if (hidesCursor !== null) box.dataset.hides = hidesCursor ? '1' : '0';
+    const inner = document.createElement('div');
+    inner.className = 'sunken-inner';
+    const canvas = document.createElement('canvas');
+    canvas.id = canvasId;
+    inner.append(canvas);
+    box.append(inner);
+    content.append(box);
+    return canvas;
+  }
+
+  const mapFrame = (() => {
+    makeSunken('pbSCREENFrame', 'pbSCREEN', 8, 8, 377 + 4, 325 + 4, null);
+    return $('pbSCREENFrame');
+  })();
+  const mapCanvas = $('pbSCREEN');
+  mapCanvas.width = 377;
+  mapCanvas.height = 325;
+
+  const frame4 = makeFrame('Frame4', 'Status', 392, 2, 145, 161);
+  makeLabel(frame4, 'Label2_0', 'Zone', 8, 16, 49, 17, true, true);
+  makeLabel(frame4, 'lblZone', '', 64, 16, 73, 17, true, true);
+  makeLabel(frame4, 'Label2_4', 'Zone Title', 8, 40, 129, 17, true, true);
+  makeLabel(frame4, 'lblZNum', '', 8, 56, 129, 17, true, true);
+  makeLabel(frame4, 'Label2_3', '$ Land Value $', 8, 80, 129, 17, true, true);
+  makeLabel(frame4, 'lblLV', '', 8, 96, 129, 17, true, true);
+  makeLabel(frame4, 'Label2_2', 'Pop.', 8, 120, 49, 17, true, true);
+  makeLabel(frame4, 'lblSPOP', '', 64, 120, 73, 17, true, true);
+  makeLabel(frame4, 'Label2_1', 'Growth', 8, 136, 49, 17, true, true);
+  makeLabel(frame4, 'lblGrowth', '', 64, 136, 73, 17, true, true);
+
+  // The two caption pictures; moves over them do nothing.
+  const pictureCanvases = [
+    makeSunken('LBLPPOP', 'LBLPPOPPicture', 392, 168, 143, 16, false),
+    makeSunken('LBLLYI', 'LBLLYIPicture', 392, 208, 143, 32, false),
+  ];
+
+  makeLabel(content, 'lblPOP', '', 392, 184, 143, 17, true, true);
+  makeLabel(content, 'lblINCOME', '', 392, 240, 143, 17, true, true);
+  makeLabel(content, 'lblINCOME2', '', 392, 256, 143, 17, true, true);
+
+  const buttons = [];
+  function makeButtons(frame, places) {
+    // (No destructuring here: the build's script optimiser drops it.)
+    for (const p of places) {
+      const index = p[0], x = p[1], y = p[2];
+      const size = index >= 21 && index <= 32 ? 30 : 17;
+      const canvas = place(document.createElement('canvas'), x, y, size, size);
+      canvas.id = 'Selector' + index;
+      canvas.className = 'selector';
+      canvas.width = size;
+      canvas.height = size;
+      canvas.dataset.hides = '1';
+      canvas.dataset.index = String(index);
+      frame.append(canvas);
+      buttons[index] = canvas;
+    }
+  }
+
+  makeButtons(makeFrame('Frame3', 'Road $2000', 8, 337, 73, 89), [
+    [10, 8, 16], [11, 24, 16], [20, 48, 16], [15, 8, 32], [16, 24, 32], [14, 48, 40],
+    [12, 8, 48], [13, 24, 48], [17, 8, 64], [18, 24, 64], [19, 48, 64],
+  ]);
+  const frame1 = makeFrame('Frame1', 'Buy Small $90,000', 84, 337, 105, 89);
+  makeLabel(frame1, 'Label1_0', 'Res.', 8, 16, 25, 17, false, false);
+  makeLabel(frame1, 'Label1_1', 'Com.', 8, 40, 25, 17, false, false);
+  makeLabel(frame1, 'Label1_2', 'Ind.', 8, 64, 25, 17, false, false);
+  makeButtons(frame1, [
+    [0, 32, 16], [1, 48, 16], [2, 32, 40], [3, 48, 40], [4, 64, 40], [5, 80, 40],
+    [6, 32, 64], [7, 48, 64], [8, 64, 64], [9, 80, 64],
+  ]);
+  const frame2 = makeFrame('Frame2', 'Buy BIG $300,000', 192, 337, 345, 89);
+  makeLabel(frame2, 'Label1_3', 'Residential', 8, 20, 54, 17, false, false);
+  makeLabel(frame2, 'Label1_4', 'Commercial', 8, 52, 54, 17, false, false);
+  makeLabel(frame2, 'Label1_5', 'Industrial', 192, 20, 46, 17, false, false);
+  makeLabel(frame2, 'Label1_8', 'Safety', 192, 52, 51, 17, false, false);
+  makeButtons(frame2, [
+    [21, 64, 20], [22, 96, 20], [23, 128, 20], [24, 160, 20], [25, 64, 52], [26, 96, 52],
+    [27, 128, 52], [28, 240, 20], [29, 272, 20], [30, 304, 20], [31, 240, 52], [32, 272, 52],
+  ]);
+  makeButtons(makeFrame('Frame5', 'FreeBes', 392, 273, 145, 64), [
+    [33, 8, 16], [34, 24, 16], [35, 40, 16], [36, 56, 16],
+  ]);
+
+  // Shrinks a label's font a pixel at a time until its text fits its box, as
+  // the desktop does: the boxes were laid out for a narrow font.
+  const measure = document.createElement('canvas').getContext('2d');
+  function fitText(label, basePixels) {
+    const style = getComputedStyle(label);
+    const room = label.clientWidth - 2;
+    let px = basePixels;
+    for (; px > 8; --px) {
+      measure.font = `${style.fontWeight} ${px}px ${style.fontFamily}`;
+      if (measure.measureText(label.textContent).width <= room) break;
+    }
+    label.style.fontSize = px + 'px';
+  }
+  for (const label of content.querySelectorAll('.label')) fitText(label, 11);
+
+  // ---- The window's scale: whole steps, 1x on a small screen --------------
+
+  const win = $('window');
+  const stage = $('stage');
+  function fitWindow() {
+    const w = win.offsetWidth;
+    const h = win.offsetHeight;
+    const k = Math.max(1, Math.floor(Math.min(window.innerWidth / w, window.innerHeight / h)));
+    win.style.transform = k === 1 ? '' : `scale(${k})`;
+    stage.style.width = w * k + 'px';
+    stage.style.height = h * k + 'px';
+  }
+  window.addEventListener('resize', fitWindow);
+  fitWindow();
+
+  // ---- Everything below needs the module ----------------------------------
+
+  let started = false;
+  let ended = false;
+  let timers = [];
+  let birdTimer = 0;
+
+  // Reads a Latin-1 text the module handed out.
+  function text(which) {
+    const ptr = Module._VerdlowText(which);
+    const length = Module._VerdlowTextLength();
+    let s = '';
+    for (let i = 0; i < length; ++i) s += String.fromCharCode(HEAPU8[ptr + i]);
+    return s;
+  }
+
+  const labelIds = ['lblZone', 'lblZNum', 'lblLV', 'lblSPOP', 'lblGrowth', 'lblPOP',
+    'lblINCOME', 'lblINCOME2'];
+  const labels = labelIds.map($);
+  const shownTexts = labelIds.map(() => null);
+  let shownCaption = null;
+
+  function syncTexts() {
+    const caption = text(0);
+    if (caption !== shownCaption) {
+      shownCaption = caption;
+      $('Caption').textContent = caption;
+      document.title = caption;
+    }
+    for (let i = 0; i < labels.length; ++i) {
+      const t = text(i + 1);
+      // Labels change only when their text does; most ticks change none.
+      if (t === shownTexts[i]) continue;
+      shownTexts[i] = t;
+      labels[i].textContent = t;
+      fitText(labels[i], labels[i].id === 'lblZNum' ? 9 : 11);
+    }
+  }
+
+  let scratch = 0;  // two ints the module writes row numbers into
+  const mapContext = mapCanvas.getContext('2d', { alpha: false });
+
+  // Puts the rows of the map that changed since the last frame to the canvas.
+  function syncMap() {
+    const w = Module._VerdlowScreenWidth();
+    const h = Module._VerdlowScreenHeight();
+    const ptr = Module._VerdlowScreen(scratch, scratch + 4);
+    const first = HEAP32[scratch >> 2];
+    const end = HEAP32[(scratch >> 2) + 1];
+    if (end <= first) return;
+    const rows = Module._VerdlowRowsPut();
+    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
+    for (let y = first; y < end;) {
+      if (!HEAPU8[rows + y]) { ++y; continue; }
+      let run = y;
+      while (run < end && HEAPU8[rows + run]) ++run;
+      mapContext.putImageData(image, 0, 0, 0, y, w, run - y);
+      y = run;
+    }
+  }
+
+  function sync() {
+    if (ended) return;
+    syncTexts();
+    syncMap();
+  }
+
+  function drawPicture(canvas, which, border) {
+    const ptr = Module._VerdlowPicture(which, scratch, scratch + 4);
+    if (!ptr) return;
+    const w = HEAP32[scratch >> 2];
+    const h = HEAP32[(scratch >> 2) + 1];
+    canvas.width = w;
+    canvas.height = h;
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4).slice();
+    if (border) {
+      // The selected tool's button: a black line along its edge.
+      for (let x = 0; x < w; ++x) {
+        for (const y of [0, h - 1]) pixels.set([0, 0, 0, 255], (y * w + x) * 4);
+      }
+      for (let y = 0; y < h; ++y) {
+        for (const x of [0, w - 1]) pixels.set([0, 0, 0, 255], (y * w + x) * 4);
+      }
+    }
+    canvas.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
+  }
+
+  function drawButtons() {
+    for (let i = 0; i < buttons.length; ++i) {
+      drawPicture(buttons[i], 2 + i, Module._VerdlowSelectorBorder(i) === 1);
+    }
+  }
+
+  // ---- Storage ------------------------------------------------------------
+
+  let storageWarned = false;
+
+  let noticeTimer = 0;
+  // Shows a message over the page; a click puts it away, and a passing one
+  // (lasting > 0) goes by itself.
+  function notice(message, lasting) {
+    const box = $('notice');
+    box.textContent = message;
+    box.hidden = false;
+    clearTimeout(noticeTimer);
+    if (lasting) noticeTimer = setTimeout(() => { box.hidden = true; }, lasting);
+  }
+  $('notice').addEventListener('click', () => { $('notice').hidden = true; });
+
+  function storageFailed() {
+    if (storageWarned) return;
+    storageWarned = true;
+    notice('This browser cannot keep your city: its storage is full or refused ' +
+      '(a private window?). Play on, and use File \u2192 Export city\u2026 to keep a copy.');
+  }
+
+  function toBase64(bytes) {
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(s);
+  }
+
+  function fromBase64(textValue) {
+    const s = atob(textValue);
+    const bytes = new Uint8Array(s.length);
+    for (let i = 0; i < s.length; ++i) bytes[i] = s.charCodeAt(i);
+    return bytes;
+  }
+
+  // Called by the module's save: true when the bytes are kept.
+  Module.storeSave = (bytes) => {
+    try {
+      localStorage.setItem(StorageKey, toBase64(bytes));
+      return true;
+    } catch (e) {
+      storageFailed();
+      return false;
+    }
+  };
+
+  function storedCity() {
+    try {
+      const saved = localStorage.getItem(StorageKey);
+      return saved === null ? null : fromBase64(saved);
+    } catch (e) {
+      return null;  // no storage, or unreadable: start-up makes a new city
+    }
+  }
+
+  // Copies bytes into the module's memory for one call.
+  function withBytes(bytes, call) {
+    const ptr = Module._VerdlowAlloc(bytes.length);
+    HEAPU8.set(bytes, ptr);
+    try {
+      return call(ptr, bytes.length);
+    } finally {
+      Module._VerdlowFree(ptr);
+    }
+  }
+
+  // ---- Timers ---------------------------------------------------------------
+
+  function startTimers() {
+    let firstFrame = true;
+    timers.push(setInterval(() => {
+      Module._VerdlowDrawTick();
+      sync();
+      // For the figures: the time from navigation to the first frame shown.
+      if (firstFrame) performance.mark('verdlow-first-frame');
+      firstFrame = false;
+    }, MainDrawInterval));
+    timers.push(setInterval(() => { Module._VerdlowMonthTick(); sync(); }, MonthInterval));
+    // The bird timer sets its own next interval on every tick.
+    const birdTick = () => {
+      const next = Module._VerdlowBirdTick();
+      sync();
+      if (!ended) birdTimer = setTimeout(birdTick, next);
+    };
+    birdTimer = setTimeout(birdTick, FirstBirdInterval);
+  }
+
+  function stopTimers() {
+    for (const t of timers) clearInterval(t);
+    timers = [];
+    clearTimeout(birdTimer);
+  }
+
+  // ---- Input -----------------------------------------------------------------
+
+  // The map's own coordinates of a pointer event: the canvas's top left is
+  // (0, 0), whatever the window's scale.
+  function mapPoint(e) {
+    const r = mapCanvas.getBoundingClientRect();
+    const k = r.width / mapCanvas.width;
+    return { x: (e.clientX - r.left) / k, y: (e.clientY - r.top) / k };
+  }
+
+  function overMap(x, y) {
+    return x >= 0 && y >= 0 && x < mapCanvas.width && y < mapCanvas.height;
+  }
+
+  // DOM button numbers (0 left, 1 middle, 2 right) to the game's 1, 4, 2.
+  const ButtonCode = [1, 4, 2];
+  const MapMove = 0, MapDown = 1, MapUp = 2, OtherMove = 3;
+
+  function mouse(kind, button, x, y) {
+    if (!started || ended) return;
+    Module._VerdlowMouse(kind, button, x, y);
+    sync();
+  }
+
+  let captured = false;
+  let touch = null;
+
+  mapFrame.addEventListener('pointerdown', (e) => {
+    e.stopPropagation();
+    if (e.pointerType === 'touch') return touchDown(e);
+    const pt = mapPoint(e), x = pt.x, y = pt.y;
+    if (!captured && !overMap(x, y)) return;
+    captured = true;
+    mapFrame.setPointerCapture(e.pointerId);
+    mouse(MapDown, ButtonCode[e.button] || 0, x, y);
+  });
+
+  mapFrame.addEventListener('pointermove', (e) => {
+    e.stopPropagation();
+    if (e.pointerType === 'touch') return touchMove(e);
+    const pt = mapPoint(e), x = pt.x, y = pt.y;
+    if (!captured && !overMap(x, y)) return;
+    // A second button pressed or released while one is held comes as a move.
+    if (e.button >= 0 && captured) {
+      const code = ButtonCode[e.button] || 0;
+      mouse((e.buttons & code) ? MapDown : MapUp, code, x, y);
+      if (e.buttons === 0) captured = false;
+      return;
+    }
+    mouse(MapMove, e.buttons & 7, x, y);
+  });
+
+  mapFrame.addEventListener('pointerup', (e) => {
+    e.stopPropagation();
+    if (e.pointerType === 'touch') return touchUp(e);
+    if (!captured) return;
+    const pt = mapPoint(e), x = pt.x, y = pt.y;
+    if (e.buttons === 0) captured = false;
+    mouse(MapUp, ButtonCode[e.button] || 0, x, y);
+  });
+
+  mapFrame.addEventListener('pointercancel', (e) => {
+    if (e.pointerType === 'touch' && touch) {
+      clearTimeout(touch.timer);
+      if (touch.mode === 'paint') mouse(MapUp, 1, touch.x, touch.y);
+      touch = null;
+    }
+    captured = false;
+  });
+
+  mapFrame.addEventListener('contextmenu', (e) => e.preventDefault());
+  // The middle button would start the browser's scrolling.
+  mapFrame.addEventListener('mousedown', (e) => { if (e.button === 1) e.preventDefault(); });
+
+  // A tap builds, a finger drag paints, a touch held still bulldozes.
+  function touchDown(e) {
+    if (touch) return;  // one finger plays
+    const pt = mapPoint(e), x = pt.x, y = pt.y;
+    if (!overMap(x, y)) return;
+    mapFrame.setPointerCapture(e.pointerId);
+    touch = { id: e.pointerId, x0: x, y0: y, x, y, mode: 'wait', timer: 0 };
+    mouse(MapMove, 0, x, y);
+    touch.timer = setTimeout(() => {
+      if (!touch || touch.mode !== 'wait') return;
+      touch.mode = 'done';
+      mouse(MapDown, 2, touch.x0, touch.y0);
+      mouse(MapUp, 2, touch.x0, touch.y0);
+    }, HoldMs);
+  }
+
+  function touchMove(e) {
+    if (!touch || e.pointerId !== touch.id) return;
+    const pt = mapPoint(e), x = pt.x, y = pt.y;
+    touch.x = x;
+    touch.y = y;
+    if (touch.mode === 'wait' && Math.hypot(x - touch.x0, y - touch.y0) > TouchSlop) {
+      clearTimeout(touch.timer);
+      touch.mode = 'paint';
+      mouse(MapDown, 1, touch.x0, touch.y0);
+    }
+    if (touch.mode === 'paint') mouse(MapMove, 1, x, y);
+  }
+
+  function touchUp(e) {
+    if (!touch || e.pointerId !== touch.id) return;
+    const t = touch;
+    touch = null;
+    clearTimeout(t.timer);
+    if (t.mode === 'wait') {
+      mouse(MapDown, 1, t.x0, t.y0);
+      mouse(MapUp, 1, t.x0, t.y0);
+    } else if (t.mode === 'paint') {
+      mouse(MapUp, 1, t.x, t.y);
+    }
+  }
+
+  // Moves over the other controls hide the placement cursor; the caption
+  // pictures and the palette's captions swallow them.
+  content.addEventListener('pointermove', (e) => {
+    const owner = e.target.closest('[data-hides]');
+    if (owner && owner.dataset.hides === '1') mouse(OtherMove, 0, 0, 0);
+  });
+
+  content.addEventListener('click', (e) => {
+    const button = e.target.closest('.selector');
+    if (!button || e.button !== 0 || !started || ended) return;
+    Module._VerdlowSelect(Number(button.dataset.index));
+    drawButtons();
+    sync();
+  });
+
+  // ---- The File menu ---------------------------------------------------------
+
+  const fileMenu = $('fileMenu');
+  const fileTitle = $('mnuFile');
+
+  function openMenu(open) {
+    fileMenu.hidden = !open;
+    fileTitle.setAttribute('aria-expanded', open ? 'true' : 'false');
+    if (open) fileMenu.querySelector('button').focus();
+  }
+
+  fileTitle.addEventListener('click', () => openMenu(fileMenu.hidden));
+  document.addEventListener('pointerdown', (e) => {
+    if (!fileMenu.hidden && !e.target.closest('.menubar')) openMenu(false);
+  });
+  const mnemonics = { n: 'mnuNew', i: 'mnuImport', p: 'mnuExport', e: 'mnuExit' };
+  document.addEventListener('keydown', (e) => {
+    if (e.altKey && e.key.toLowerCase() === 'f') {
+      e.preventDefault();
+      openMenu(true);
+    } else if (!fileMenu.hidden) {
+      const id = mnemonics[e.key.toLowerCase()];
+      if (e.key === 'Escape') openMenu(false);
+      else if (id) { e.preventDefault(); $(id).click(); }
+    }
+  });
+
+  function command(id, run) {
+    $(id).addEventListener('click', () => {
+      openMenu(false);
+      if (started && !ended) run();
+    });
+  }
+
+  // Every layer, the labels and the caption follow a city brought into play.
+  function afterCityCommand(saved) {
+    sync();
+    if (!saved) storageFailed();
+  }
+
+  command('mnuNew', () => {
+    if (!window.confirm('Start a new city? The city in play will be replaced.')) return;
+    afterCityCommand(Module._VerdlowNewCity() === 1);
+  });
+
+  command('mnuImport', () => $('importFile').click());
+  $('importFile').addEventListener('change', () => {
+    const input = $('importFile');
+    const file = input.files[0];
+    input.value = '';
+    if (!file || ended) return;
+    // Start-up reads no further than the city's bytes, nor does import.
+    file.slice(0, SaveFileSize).arrayBuffer().then((buffer) => {
+      if (ended) return;
+      const bytes = new Uint8Array(buffer);
+      const warned = storageWarned;
+      const saved = withBytes(bytes, (p, n) => Module._VerdlowImport(p, n)) === 1;
+      // The first warning about storage says more than the import's success.
+      if (saved || warned) notice(`Imported ${file.name}.`, 4000);
+      afterCityCommand(saved);
+    }, (error) => {
+      notice(`${file.name} could not be read (${error.message || error.name}); ` +
+        'the city in play is unchanged.');
+    });
+  });
+
+  command('mnuExport', () => {
+    const ptr = Module._VerdlowExport(scratch);
+    const bytes = HEAPU8.slice(ptr, ptr + HEAP32[scratch >> 2]);
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = 'save.bin';
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  });
+
+  // Exit ends the game at once, without saving.
+  command('mnuExit', () => {
+    ended = true;
+    stopTimers();
+    win.hidden = true;
+    $('notice').hidden = true;
+    $('ended').hidden = false;
+    document.title = 'Verdlow';
+  });
+
+  // Closing or reloading the page saves, as the close box does.
+  window.addEventListener('pagehide', () => {
+    if (started && !ended) Module._VerdlowClose();
+  });
+
+  // ---- Start-up --------------------------------------------------------------
+
+  function start() {
+    scratch = Module._VerdlowAlloc(8);
+    const saved = storedCity();
+    if (saved) withBytes(saved, (p, n) => Module._VerdlowStart(p, n));
+    else Module._VerdlowStart(0, 0);
+    for (let i = 0; i < buttons.length; ++i) buttons[i].title = text(100 + i);
+    drawPicture(pictureCanvases[0], 0, false);
+    drawPicture(pictureCanvases[1], 1, false);
+    drawButtons();
+    started = true;
+    sync();
+    fitWindow();
+    startTimers();
+  }
+
+  Module.onRuntimeInitialized = start;
+})();
