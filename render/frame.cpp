@@ -123,9 +123,11 @@ void ComposeFrame() {
 }
 
 std::string FrameTitle() {
-    std::string title = "Verdlow - $" + std::to_string(Money) + "  ";
-    title += MonthName(Month);
-    title += " " + std::to_string(Year) + "   Crime:" + std::to_string(Crime);
+    // Appends only: g++ 12 at -O3 warns falsely (-Wrestrict) on "text" + string.
+    std::string title = "Verdlow - $";
+    title.append(std::to_string(Money)).append("  ").append(MonthName(Month));
+    title.append(" ").append(std::to_string(Year)).append("   Crime:");
+    title.append(std::to_string(Crime));
     return title;
 }
 

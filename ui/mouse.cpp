@@ -149,7 +149,7 @@ void OnMapMouseMove(int16_t button, int16_t shift, float x, float y) {
         Form1.lblZNum = t->Title.Trimmed();
         Form1.lblGrowth = std::to_string(t->Growth);
         Form1.lblSPOP = std::to_string(t->Pop);
-        Form1.lblLV = "$" + std::to_string(t->LandValue);
+        Form1.lblLV = std::string("$").append(std::to_string(t->LandValue));
     }
 
     CursorSize = IsBigKind(CurrentTool.Kind) ? 2 : 1;

@@ -115,9 +115,13 @@ const char* const ToolNames[SelectorCount] = {
 
 // "$300,000": dollars with a comma every three digits.
 std::string Dollars(int32_t amount) {
-    std::string digits = std::to_string(amount);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-    return "$" + digits;
+    const std::string digits = std::to_string(amount);
+    std::string text = "$";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
+        text.push_back(digits[i]);
+    }
+    return text;
 }
 
 }  // namespace
@@ -125,5 +129,6 @@ std::string Dollars(int32_t amount) {
 std::string ToolTip(int16_t i) {
     if (i < 0 || i >= SelectorCount) return {};
     const int32_t price = ToolPrice(i);
-    return std::string(ToolNames[i]) + ", " + (price == 0 ? "free" : Dollars(price));
+    std::string text = ToolNames[i];
+    return text.append(", ").append(price == 0 ? "free" : Dollars(price));
 }
