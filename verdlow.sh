@@ -6,12 +6,17 @@
 #                        under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                        then a minute of fuzzing the save file)
 #   ./verdlow.sh bench   build optimised and run the benchmarks
+#   ./verdlow.sh package build the Debian package from this working tree,
+#                        check it with lintian, print the .deb's path last
 set -euo pipefail
 cd "$(dirname "$0")"
 
 # What the game needs to build; the tests, benchmarks and fuzzing need more.
 GAME_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev)
 DEV_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
+# Building and checking the Debian package (its own build dependencies come
+# from debian/control).
+PACKAGE_PACKAGES=(dpkg-dev debhelper lintian appstream)
 
 install_missing() {  # packages...
     local missing=()
@@ -61,8 +66,36 @@ case "${1:-}" in
         configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVERDLOW_TESTS=OFF
         build/release/verdlow_bench
         ;;
+    package)
+        install_missing "${PACKAGE_PACKAGES[@]}"
+        tools/check_version.sh .
+        if ! dpkg-checkbuilddeps 2>/dev/null; then
+            sudo=""
+            [ "$(id -u)" -ne 0 ] && sudo="sudo"
+            $sudo apt-get update
+            DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y --no-install-recommends ./
+        fi
+        version=$(dpkg-parsechangelog -SVersion)
+        arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+        # Unsigned, binary only; the build runs the headless tests.
+        dpkg-buildpackage --no-sign -b -J"$(nproc)"
+        appstreamcli validate --no-net --pedantic \
+            debian/verdlow/usr/share/metainfo/org.verdlow.Verdlow.metainfo.xml
+        # dpkg-buildpackage writes beside the source folder; keep the results in build/.
+        out=build/package
+        rm -rf "$out"
+        mkdir -p "$out"
+        for f in "verdlow_${version}_${arch}.deb" "verdlow-dbgsym_${version}_${arch}.deb" \
+                 "verdlow_${version}_${arch}.buildinfo" "verdlow_${version}_${arch}.changes"; do
+            [ -e "../$f" ] && mv "../$f" "$out/"
+        done
+        debian/rules clean >/dev/null
+        # Errors fail the build; warnings and notes are shown.
+        lintian --fail-on error --display-info "$out/verdlow_${version}_${arch}.changes"
+        echo "$PWD/$out/verdlow_${version}_${arch}.deb"
+        ;;
     *)
-        echo "usage: $0 play|test|bench" >&2
+        echo "usage: $0 play|test|bench|package" >&2
         exit 2
         ;;
 esac
