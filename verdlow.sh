@@ -87,7 +87,7 @@ case "${1:-}" in
         mkdir -p "$out"
         for f in "verdlow_${version}_${arch}.deb" "verdlow-dbgsym_${version}_${arch}.deb" \
                  "verdlow_${version}_${arch}.buildinfo" "verdlow_${version}_${arch}.changes"; do
-            [ -e "../$f" ] && mv "../$f" "$out/"
+            if [ -e "../$f" ]; then mv "../$f" "$out/"; fi
         done
         debian/rules clean >/dev/null
         # Errors fail the build; warnings and notes are shown.

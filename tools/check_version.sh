@@ -13,7 +13,7 @@ upstream=${package#*:}
 upstream=${upstream%-*}
 if [ -z "$project" ] || [ "$upstream" != "$project" ]; then
     echo "debian/changelog is at version '$upstream' ('$package') but the project is at '$project'."
-    echo "A new version needs its debian/changelog entry (dch -v VERSION), and the other way round."
+    echo "Give the project and debian/changelog the same version (a new version needs a changelog entry)."
     exit 1
 fi
 echo "debian/changelog and the project agree on version $project."
