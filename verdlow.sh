@@ -9,6 +9,8 @@
 #   ./verdlow.sh web [PORT]
 #                        build the browser version and serve it at
 #                        http://127.0.0.1:PORT/ (default 8080) until stopped
+#   ./verdlow.sh package build the Debian package from this working tree,
+#                        check it with lintian, print the .deb's path last
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,6 +21,9 @@ DEV_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
 # tests drive Debian's chromium from Node.
 WEB_PACKAGES=(emscripten python3)
 WEB_TEST_PACKAGES=(chromium nodejs)
+# Building and checking the Debian package (its own build dependencies come
+# from debian/control).
+PACKAGE_PACKAGES=(dpkg-dev debhelper lintian appstream)
 
 install_missing() {  # packages...
     local missing=()
@@ -106,8 +111,36 @@ http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])),
     functools.partial(handler, directory=sys.argv[2])).serve_forever()
 ' "$port" build/web
         ;;
+    package)
+        install_missing "${PACKAGE_PACKAGES[@]}"
+        tools/check_version.sh .
+        if ! dpkg-checkbuilddeps 2>/dev/null; then
+            sudo=""
+            [ "$(id -u)" -ne 0 ] && sudo="sudo"
+            $sudo apt-get update
+            DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y --no-install-recommends ./
+        fi
+        version=$(dpkg-parsechangelog -SVersion)
+        arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+        # Unsigned, binary only; the build runs the headless tests.
+        dpkg-buildpackage --no-sign -b -J"$(nproc)"
+        appstreamcli validate --no-net --pedantic \
+            debian/verdlow/usr/share/metainfo/org.verdlow.Verdlow.metainfo.xml
+        # dpkg-buildpackage writes beside the source folder; keep the results in build/.
+        out=build/package
+        rm -rf "$out"
+        mkdir -p "$out"
+        for f in "verdlow_${version}_${arch}.deb" "verdlow-dbgsym_${version}_${arch}.deb" \
+                 "verdlow_${version}_${arch}.buildinfo" "verdlow_${version}_${arch}.changes"; do
+            if [ -e "../$f" ]; then mv "../$f" "$out/"; fi
+        done
+        debian/rules clean >/dev/null
+        # Errors fail the build; warnings and notes are shown.
+        lintian --fail-on error --display-info "$out/verdlow_${version}_${arch}.changes"
+        echo "$PWD/$out/verdlow_${version}_${arch}.deb"
+        ;;
     *)
-        echo "usage: $0 play|test|bench|web [PORT]" >&2
+        echo "usage: $0 play|test|bench|web [PORT]|package" >&2
         exit 2
         ;;
 esac

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "desktop/atomic_file.h"
+#include "desktop/save_location.h"
 #include "tests/fixtures.h"
 #include "tests/save_fixtures.h"
 
@@ -34,4 +35,16 @@ TEST(QtSaveFile, ReplacesTheFileWholeOrNotAtAll) {
     error.clear();
     EXPECT_FALSE(QtWriteFileAtomically(dir.File("missing/save.bin"), first, &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(SaveLocation, APackagedGameKeepsTheCityInThePlayersFolderEvenWhenItsOwnIsWritable) {
+    TempDir dir;
+    const std::string exe = dir.File("games");
+    const std::string user = dir.File("home/.local/share/verdlow");
+    fs::create_directories(exe);
+    EXPECT_EQ(DesktopSavePath(exe, user, true), user + "/save.bin");
+    EXPECT_TRUE(fs::is_directory(user));
+    EXPECT_TRUE(fs::is_empty(exe));  // not even a write test
+    // Built from source, the same folders keep the city beside the program.
+    EXPECT_EQ(DesktopSavePath(exe, user, false), exe + "/save.bin");
 }
