@@ -4,6 +4,8 @@
 
 #include "core/game.h"
 #include "desktop/form1.h"
+#include "desktop/signals.h"
+#include "desktop/single_instance.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -13,6 +15,17 @@ int main(int argc, char** argv) {
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
             .toStdString());
+    // A logout, a shutdown or kill ends the game like its close box; before
+    // the window exists it only ends the message below.
+    CatchQuitSignals([] {
+        if (TheForm != nullptr) {
+            TheForm->close();
+        } else {
+            QApplication::exit(1);
+        }
+    });
+    const auto saveLock = ClaimSaveFile(SaveFilePath);
+    if (saveLock == nullptr) return 1;
     Form1Window window;
     window.Start();
     return app.exec();
