@@ -153,7 +153,10 @@ bool MapView::OverMap(QPointF p) const {
 void MapView::mouseMoveEvent(QMouseEvent* e) {
     const QPointF p = e->position() - QPointF(border_, border_);
     e->accept();
-    if (!captured_ && !OverMap(p)) return;
+    // Without a press on the map, a held button means a press on the frame:
+    // the frame holds the pointer then, and that drag is none of the map's
+    // (it would paint, and its release would never end the press).
+    if (!captured_ && (!OverMap(p) || e->buttons() != Qt::NoButton)) return;
     OnMapMouseMove(HeldButtons(e->buttons()), 0, static_cast<float>(p.x()),
                    static_cast<float>(p.y()));
     AfterLogic();
