@@ -23,7 +23,7 @@
 namespace {
 
 // Steps of one run; each is one pointer event or one timer tick.
-constexpr int Steps = 20000;
+constexpr int Steps = 25000;
 constexpr uint32_t Seed = 20261217;
 
 // What the money may do between two steps: pay for what was placed, get
@@ -75,7 +75,8 @@ bool ScreenShowsPbScreen(const QImage& shown) {
 // place, and that move may build (a drag) before the press bulldozes.
 class Checkpoints : public QObject {
 public:
-    std::string failure;  // the first broken invariant, empty while all hold
+    std::string failure;    // the first broken invariant, empty while all hold
+    int pointerEvents = 0;  // as the window received them, Qt's own moves included
 
     Checkpoints() { Take(); }
     void Check(const std::string& when) {
@@ -93,10 +94,11 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* receiver, QEvent* e) override {
         const QEvent::Type t = e->type();
         if (t == QEvent::MouseMove || t == QEvent::MouseButtonPress ||
             t == QEvent::MouseButtonRelease) {
+            pointerEvents += receiver->isWindowType();
             Check("before a mouse event");
         }
         return false;
@@ -282,6 +284,8 @@ TEST_F(RandomWindow, InvariantsHoldUnderRandomPointerEvents) {
         }
         checks.Check("after the step");
         ASSERT_TRUE(checks.failure.empty()) << where << ", " << checks.failure;
+        fprintf(stderr, "events %d years %d presses %d\n", checks.pointerEvents, yearTurns,
+                presses);
         // Only a frame changes pbSCREEN; every frame must reach the screen.
         if (did == "frame" || step == Steps - 1) {
             ASSERT_TRUE(ScreenShowsPbScreen(form->MapViewWidget()->Image())) << where;
@@ -293,5 +297,6 @@ TEST_F(RandomWindow, InvariantsHoldUnderRandomPointerEvents) {
     EXPECT_TRUE(frameShown);
     EXPECT_GT(presses, Steps / 20);
     EXPECT_GT(yearTurns, 0);
+    EXPECT_GT(checks.pointerEvents, 24000);
     qInstallMessageHandler(next);
 }
