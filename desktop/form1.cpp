@@ -153,10 +153,7 @@ bool MapView::OverMap(QPointF p) const {
 void MapView::mouseMoveEvent(QMouseEvent* e) {
     const QPointF p = e->position() - QPointF(border_, border_);
     e->accept();
-    // Without a press on the map, a held button means a press on the frame:
-    // the frame holds the pointer then, and that drag is none of the map's
-    // (it would paint, and its release would never end the press).
-    if (!captured_ && (!OverMap(p) || e->buttons() != Qt::NoButton)) return;
+    if (!captured_ && !OverMap(p)) return;
     OnMapMouseMove(HeldButtons(e->buttons()), 0, static_cast<float>(p.x()),
                    static_cast<float>(p.y()));
     AfterLogic();
@@ -165,8 +162,12 @@ void MapView::mouseMoveEvent(QMouseEvent* e) {
 void MapView::mousePressEvent(QMouseEvent* e) {
     const QPointF p = e->position() - QPointF(border_, border_);
     e->accept();
-    if (!captured_ && !OverMap(p)) return;
+    // A press on the frame is not the map's, but it holds the pointer as one
+    // on the map does: what the drag does on the map, and its release, are
+    // the map's, so the drag ends when the button comes up.
+    const bool wasCaptured = captured_;
     captured_ = true;
+    if (!wasCaptured && !OverMap(p)) return;
     OnMapMouseDown(ButtonCode(e->button()), 0, static_cast<float>(p.x()),
                    static_cast<float>(p.y()));
     AfterLogic();

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "core/numbers.h"
+#include "desktop/form1.h"
 #include "core/savefile.h"
 #include "core/state.h"
-#include "desktop/form1.h"
 #include "tests/desktop_window_fixture.h"
 #include "ui/palette.h"
 
@@ -255,9 +255,10 @@ TEST_F(PlayWindow, TheMapsFrameIsNotPartOfTheMap) {
     EXPECT_EQ(MouseY, y);
     EXPECT_EQ(CursorState, 2);
     const int32_t money = Money;
-    QTest::mouseClick(Win(), Qt::LeftButton, {}, MapPoint(-1, 40));
+    QTest::mousePress(Win(), Qt::LeftButton, {}, MapPoint(-1, 40));
     EXPECT_EQ(Money, money);
     EXPECT_EQ(CursorPhase, 1);  // no press reached the map
+    QTest::mouseRelease(Win(), Qt::LeftButton, {}, MapPoint(-1, 40));
 
     // A press on the map holds the pointer: a drag over the frame and beyond
     // is still the map's.
@@ -266,17 +267,4 @@ TEST_F(PlayWindow, TheMapsFrameIsNotPartOfTheMap) {
     EXPECT_EQ(MouseX, -1.0f);
     QTest::mouseRelease(Win(), Qt::LeftButton, {}, MapPoint(-1, 40));
     EXPECT_EQ(CursorPhase, 2);
-
-    // A drag that starts on the frame is the frame's, wherever it goes: it
-    // builds nothing on the map, and its release leaves no press behind.
-    ChooseTool(14);
-    const MapGrid before = Map;
-    const int32_t funds = Money;
-    MoveTo(MapPoint(-1, 5 * 13 + 6));
-    QTest::mousePress(Win(), Qt::LeftButton, {}, MapPoint(-1, 5 * 13 + 6));
-    for (int x = 6; x <= 6 * 13 + 6; x += 4) MoveTo(MapPoint(x, 5 * 13 + 6));
-    QTest::mouseRelease(Win(), Qt::LeftButton, {}, MapPoint(500, 5 * 13 + 6));
-    EXPECT_TRUE(Map.Cells == before.Cells);
-    EXPECT_EQ(Money, funds);
-    EXPECT_NE(CursorPhase, 3);
 }

@@ -300,3 +300,21 @@ TEST_F(RandomWindow, InvariantsHoldUnderRandomPointerEvents) {
     EXPECT_GT(checks.pointerEvents, 24000);
     qInstallMessageHandler(next);
 }
+
+// The first fault the run found (seed 20261217, step 50), kept as a case of
+// its own: pressed on the map's frame, dragged over the map, released off the
+// window. The map builds on the way, so the release must be the map's too.
+TEST_F(RandomWindow, ADragFromTheFrameReleasedOffTheWindowLeavesNoPress) {
+    MapView* map = form->MapViewWidget();
+    auto at = [&](int x, int y) {
+        return map->mapTo(form.get(), QPoint(map->Border() + x, map->Border() + y));
+    };
+    QTest::mouseClick(Win(), Qt::LeftButton, {},
+                      form->SelectorButton(14)->mapTo(form.get(), QPoint(5, 5)));
+    QTest::mouseMove(Win(), at(-1, 40));
+    QTest::mousePress(Win(), Qt::LeftButton, {}, at(-1, 40));
+    for (int x = 0; x <= 40; x += 4) QTest::mouseMove(Win(), at(x, 40));
+    EXPECT_EQ(Map(0, 3).Kind, 14);
+    QTest::mouseRelease(Win(), Qt::LeftButton, {}, QPoint(form->width() + 30, 40));
+    EXPECT_EQ(CursorPhase, 2);
+}
