@@ -55,6 +55,10 @@ void StartupBeforeLoad() {
     GenerateTURF();
     ComposeTurf();
     SelectTool(0);
+    // The palette's faces come from the pictures alone, so they are drawn
+    // here, before the save is read: a run that starts many cities from this
+    // point draws them once.
+    DrawSelectors();
 }
 
 void StartupFromLoad() {
@@ -62,7 +66,6 @@ void StartupFromLoad() {
     if (Season == 0) NewCity();
     RenderTiles();
     Form1.Caption = StartupCaption();
-    DrawSelectors();
 }
 
 bool OnWindowClose(std::string* error) {

@@ -13,11 +13,11 @@ void NewCity();
 // halves below, one after the other.
 void OnWindowLoad();
 // What start-up builds before it reads the save: the surfaces and pictures,
-// the bird tables, the first fresh map with the land of the four seasons.
-// None of it depends on the save.
+// the bird tables, the first fresh map with the land of the four seasons, the
+// palette. None of it depends on the save.
 void StartupBeforeLoad();
-// The rest: read the save, a new city if it held none, the tile layers, the
-// first caption and the palette.
+// The rest: read the save, a new city if it held none, the tile layers and
+// the first caption.
 void StartupFromLoad();
 // Saves the city. Returns false with a reason when it could not be saved; the
 // shell then tells the player before the program ends.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -109,14 +110,17 @@ void Restore(const Snapshot& s) {
     BirdTimerInterval = s.BirdTimerInterval;
     RestoreRandom(s.Random);
     std::copy(std::begin(s.SelectorBorder), std::end(s.SelectorBorder), SelectorBorder);
-    BGPB.Px = s.BGPB.Px;
-    BGPB2.Px = s.BGPB2.Px;
+    // Plain copies: a sanitizer's overlapping copy goes a byte at a time.
+    std::memcpy(BGPB.Px.data(), s.BGPB.Px.data(), BGPB.Px.size() * sizeof(uint32_t));
+    std::memcpy(BGPB2.Px.data(), s.BGPB2.Px.data(), BGPB2.Px.size() * sizeof(uint32_t));
 }
 
 // Presses, releases, months and frames redraw every tile or compose the
-// whole view. A few per input reach all they can (a drag, a year turn, a
-// frame with birds) at a fraction of the cost; past them a step is a move.
-constexpr int HeavySteps = 2;
+// whole view, and cost most of a run. One per input, the rest moves, clicks
+// and bird ticks, tries more inputs and finds more in the same time than two
+// or four did; what one input cannot combine (a building and a year turn),
+// the save it starts from holds.
+constexpr int HeavySteps = 1;
 constexpr int Steps = 32;
 
 const uint8_t* Input = nullptr;
