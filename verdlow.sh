@@ -11,6 +11,9 @@
 #                        http://127.0.0.1:PORT/ (default 8080) until stopped
 #   ./verdlow.sh package build the Debian package from this working tree,
 #                        check it with lintian, print the .deb's path last
+#   ./verdlow.sh fuzz [MINUTES]
+#                        fuzz the save file on both cores for MINUTES (10),
+#                        growing the corpus in build/fuzz/corpus
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -63,6 +66,49 @@ configure_and_build() {  # dir, extra cmake args...
     cmake --build "$dir"
 }
 
+build_fuzzers() {
+    CC=clang CXX=clang++ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVERDLOW_FUZZ=ON -DVERDLOW_SANITIZE=ON -DVERDLOW_WERROR=ON
+}
+
+# Fuzzes on both cores for the given seconds: one core plays start-up and play
+# over saves all the time; the other first loads, saves and reloads them for a
+# tenth of it (that target runs dry fast), then plays too. The corpora grow in
+# build/fuzz/corpus; a finding is saved in build/fuzz/findings and fails.
+run_fuzzers() {  # seconds
+    local total=$1 dir=build/fuzz
+    local share=$(( total / 10 < 10 ? 10 : total / 10 ))
+    (( share > total )) && share=$total
+    mkdir -p $dir/corpus/save $dir/corpus/roundtrip $dir/findings $dir/logs
+    rm -f $dir/logs/*.log
+    local opts=(-timeout=25 -print_final_stats=1 -artifact_prefix=$dir/findings/)
+    $dir/fuzz_save "${opts[@]}" -max_total_time=$total $dir/corpus/save tests/fuzz_corpus \
+        >$dir/logs/save-1.log 2>&1 &
+    local first=$!
+    (
+        $dir/fuzz_roundtrip "${opts[@]}" -max_total_time=$share $dir/corpus/roundtrip \
+            tests/fuzz_corpus >$dir/logs/roundtrip.log 2>&1
+        if (( total > share )); then
+            $dir/fuzz_save "${opts[@]}" -max_total_time=$(( total - share )) $dir/corpus/save \
+                tests/fuzz_corpus >$dir/logs/save-2.log 2>&1
+        fi
+    ) &
+    local second=$! failed=0
+    wait $first || failed=1
+    wait $second || failed=1
+    for log in $dir/logs/save-1.log $dir/logs/save-2.log $dir/logs/roundtrip.log; do
+        [ -f "$log" ] || continue
+        echo "== $(basename "$log" .log)"
+        grep -E '^#[0-9]+[[:space:]]+DONE|^stat::' "$log" || tail -n 40 "$log"
+    done
+    if (( failed )); then
+        echo "fuzzing found a fault; the input is in $dir/findings:" >&2
+        ls -lt $dir/findings >&2
+        grep -h -A 30 -E '^==[0-9]+==ERROR|deadly signal|^SUMMARY' $dir/logs/*.log >&2 || true
+        return 1
+    fi
+}
+
 case "${1:-}" in
     play)
         # Only the game: no tests, benchmarks or tools.
@@ -82,11 +128,8 @@ case "${1:-}" in
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             ctest --test-dir build/sanitize --output-on-failure -j2
         # A minute of fuzzing the save file and the play that follows it.
-        CC=clang CXX=clang++ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DVERDLOW_FUZZ=ON -DVERDLOW_SANITIZE=ON -DVERDLOW_WERROR=ON
-        mkdir -p build/fuzz/corpus
-        build/fuzz/fuzz_save -max_total_time=60 -timeout=60 -print_final_stats=1 \
-            build/fuzz/corpus tests/fuzz_corpus
+        build_fuzzers
+        run_fuzzers 60
         # The browser version, played in headless chromium.
         install_missing "${WEB_PACKAGES[@]}" $(node_packages)
         build_web
@@ -139,8 +182,18 @@ http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])),
         lintian --fail-on error --display-info "$out/verdlow_${version}_${arch}.changes"
         echo "$PWD/$out/verdlow_${version}_${arch}.deb"
         ;;
+    fuzz)
+        minutes=${2:-10}
+        if ! [[ $minutes =~ ^[0-9]+$ ]] || (( minutes < 1 )); then
+            echo "usage: $0 fuzz [MINUTES]" >&2
+            exit 2
+        fi
+        install_missing "${GAME_PACKAGES[@]}" "${DEV_PACKAGES[@]}"
+        build_fuzzers
+        run_fuzzers $(( minutes * 60 ))
+        ;;
     *)
-        echo "usage: $0 play|test|bench|web [PORT]|package" >&2
+        echo "usage: $0 play|test|bench|web [PORT]|package|fuzz [MINUTES]" >&2
         exit 2
         ;;
 esac

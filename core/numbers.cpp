@@ -35,6 +35,10 @@ double U() { return static_cast<double>(NextBits() >> 40) / 16777216.0; }
 
 void ResetRandom() { RandomState = StartState; }
 
+uint64_t SaveRandom() { return RandomState; }
+
+void RestoreRandom(uint64_t state) { RandomState = state; }
+
 void Reseed(float value) {
     uint32_t bits = 0;
     static_assert(sizeof bits == sizeof value);

@@ -12,6 +12,10 @@ double U();
 void ResetRandom();
 // Sets the generator's state from a value (the bird code reseeds from U * 255).
 void Reseed(float value);
+// The generator's whole state, to go back to later: a test that starts many
+// runs from one point of a start-up restores it.
+uint64_t SaveRandom();
+void RestoreRandom(uint64_t state);
 
 // Uniform integer lo..hi: floor(U * (hi - lo + 1)) + lo.
 int16_t RandomRange(int16_t lo, int16_t hi);

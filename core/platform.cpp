@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 PlatformHooks Platform;
@@ -54,6 +55,19 @@ bool StdWriteFileAtomically(const std::string& path, const std::vector<uint8_t>&
     return true;
 }
 
+std::vector<uint8_t> StdReadFile(const std::string& path, size_t maxBytes) {
+    std::error_code ec;
+    // Only a plain file: a FIFO or a device in its place must not hang or
+    // flood the start-up.
+    if (!fs::is_regular_file(path, ec)) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::vector<uint8_t> bytes(maxBytes);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(maxBytes));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
 }  // namespace
 
 void ResetPlatformHooks() {
@@ -64,6 +78,7 @@ void ResetPlatformHooks() {
             std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     };
     Platform.WriteFileAtomically = StdWriteFileAtomically;
+    Platform.ReadFile = StdReadFile;
 }
 
 namespace {

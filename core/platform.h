@@ -19,10 +19,14 @@ struct PlatformHooks {
     std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes,
                        std::string* error)>
         WriteFileAtomically;
+    // The first maxBytes bytes of the plain file at path (fewer when it is
+    // shorter); nothing when it cannot be read or is no plain file.
+    std::function<std::vector<uint8_t>(const std::string& path, size_t maxBytes)> ReadFile;
 };
 
 extern PlatformHooks Platform;
 
-// Installs the defaults: a pump that does nothing, a steady clock and a file
-// writer that renames a finished temporary file over the target.
+// Installs the defaults: a pump that does nothing, a steady clock, a file
+// writer that renames a finished temporary file over the target and a plain
+// file reader.
 void ResetPlatformHooks();

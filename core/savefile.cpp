@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "core/platform.h"
@@ -56,20 +55,6 @@ void GetTile(const uint8_t* p, Tile& t) {
     t.Style = Get16(p + 14);
     std::memcpy(t.Title.Bytes.data(), p + 16, t.Title.Bytes.size());
     t.AltStyle = Get16(p + 36);
-}
-
-// The file's bytes, at most a full file's worth; nothing when it cannot be read.
-std::vector<uint8_t> ReadSaveFile(const std::string& path) {
-    std::error_code ec;
-    // Only a plain file: a FIFO or a device in its place must not hang or
-    // flood the start-up.
-    if (!fs::is_regular_file(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::vector<uint8_t> bytes(SaveFileSize);
-    in.read(reinterpret_cast<char*>(bytes.data()), SaveFileSize);
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
 }
 
 }  // namespace
@@ -127,7 +112,7 @@ bool SaveCity(std::string* error) {
 
 void LoadCity() {
     // A missing file is not created here: the first save writes it whole.
-    LoadCityFrom(ReadSaveFile(SaveFilePath));
+    LoadCityFrom(Platform.ReadFile(SaveFilePath, SaveFileSize));
 }
 
 CityHeader CurrentHeader() {

@@ -37,6 +37,11 @@ std::string StartupCaption() {
 }
 
 void OnWindowLoad() {
+    StartupBeforeLoad();
+    StartupFromLoad();
+}
+
+void StartupBeforeLoad() {
     // The pictures exist before the first city is made.
     CreateSurfaces();
     LoadSprites();
@@ -50,6 +55,9 @@ void OnWindowLoad() {
     GenerateTURF();
     ComposeTurf();
     SelectTool(0);
+}
+
+void StartupFromLoad() {
     LoadCity();
     if (Season == 0) NewCity();
     RenderTiles();

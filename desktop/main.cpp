@@ -6,6 +6,8 @@
 #include "desktop/command_line.h"
 #include "desktop/form1.h"
 #include "desktop/save_location.h"
+#include "desktop/signals.h"
+#include "desktop/single_instance.h"
 
 int main(int argc, char** argv) {
     if (const std::optional<int> status = HandleCommandLine(argc, argv)) return *status;
@@ -17,6 +19,17 @@ int main(int argc, char** argv) {
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
             .toStdString(),
         VERDLOW_PACKAGED);
+    // A logout, a shutdown or kill ends the game like its close box; before
+    // the window exists it only ends the message below.
+    CatchQuitSignals([] {
+        if (TheForm != nullptr) {
+            TheForm->close();
+        } else {
+            QApplication::exit(1);
+        }
+    });
+    const auto saveLock = ClaimSaveFile(SaveFilePath);
+    if (saveLock == nullptr) return 1;
     Form1Window window;
     window.Start();
     return app.exec();

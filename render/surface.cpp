@@ -1,6 +1,7 @@
 #include "render/surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 Surface MakeSurface(int w, int h, uint32_t colour) {
     Surface s;
@@ -14,21 +15,26 @@ void BitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int 
             RasterOp op) {
     // Clip the rectangle so that both its destination and its source pixels
     // lie inside their surfaces; work in 64 bits so no sum can overflow.
-    const int64_t x0 = std::max<int64_t>({0, -static_cast<int64_t>(dx), -static_cast<int64_t>(sx)});
-    const int64_t y0 = std::max<int64_t>({0, -static_cast<int64_t>(dy), -static_cast<int64_t>(sy)});
-    const int64_t x1 = std::min<int64_t>(
-        {w, static_cast<int64_t>(dst.W) - dx, static_cast<int64_t>(src.W) - sx});
-    const int64_t y1 = std::min<int64_t>(
-        {h, static_cast<int64_t>(dst.H) - dy, static_cast<int64_t>(src.H) - sy});
+    const int64_t x0 = std::max(std::max<int64_t>(0, -int64_t{dx}), -int64_t{sx});
+    const int64_t y0 = std::max(std::max<int64_t>(0, -int64_t{dy}), -int64_t{sy});
+    const int64_t x1 = std::min(std::min<int64_t>(w, int64_t{dst.W} - dx), int64_t{src.W} - sx);
+    const int64_t y1 = std::min(std::min<int64_t>(h, int64_t{dst.H} - dy), int64_t{src.H} - sy);
     if (x0 >= x1 || y0 >= y1) return;
     const size_t n = static_cast<size_t>(x1 - x0);
+    // Rows of two different surfaces never overlap; only a surface copied
+    // onto itself needs the slower overlapping copy.
+    const bool same = &dst == &src;
     for (int64_t y = y0; y < y1; ++y) {
         uint32_t* d = &dst.Px[static_cast<size_t>(dy + y) * dst.W + static_cast<size_t>(dx + x0)];
         const uint32_t* s =
             &src.Px[static_cast<size_t>(sy + y) * src.W + static_cast<size_t>(sx + x0)];
         switch (op) {
             case SRCCOPY:
-                std::copy(s, s + n, d);
+                if (same) {
+                    std::copy(s, s + n, d);
+                } else {
+                    std::memcpy(d, s, n * sizeof *d);
+                }
                 break;
             case SRCAND:
                 for (size_t i = 0; i < n; ++i) d[i] &= s[i];

@@ -1,14 +1,18 @@
 // libFuzzer target: any bytes as "save.bin". Runs start-up over them, then a
 // stretch of play driven by the same bytes: mouse moves, presses and releases
 // at cells anywhere (far outside the map too), palette clicks, frames with
-// birds, bird ticks and two years of monthly updates with their year turns.
-#include <unistd.h>
-
+// birds, bird ticks and monthly updates with their year turns.
+//
+// What start-up builds before it reads the save does not depend on the input:
+// it is built once, and every input starts from a copy of the program state
+// taken right after it. Loads read the input and saves land in memory, so no
+// input touches the disk.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "birds/birds.h"
 #include "core/monthly.h"
@@ -18,26 +22,113 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "render/frame.h"
-#include "render/tiles.h"
+#include "render/surfaces.h"
 #include "tests/fixtures.h"
 #include "ui/mouse.h"
 #include "ui/palette.h"
 
 namespace {
 
-std::string SavePath() {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("verdlow-fuzz-" + std::to_string(getpid())))
-            .string();
-    std::filesystem::create_directories(path);
-    return path + "/save.bin";
+// Everything play can change that start-up from LoadCity on does not set
+// afresh. The land, the sprites and the season pictures are only read after
+// start-up; LayersVersion only ever grows, so the frame's cache never
+// mistakes an old picture for a new one.
+struct Snapshot {
+    MapGrid Map;
+    int32_t Money, TotalPop;
+    int16_t Season, Month, Year, Crime, SafetyCount;
+    ToolChoice CurrentTool;
+    int16_t CursorSize, CursorState, CursorPhase, CursorHidden;
+    float MouseX, MouseY;
+    int16_t HoverCol, HoverRow, PressCol, PressRow, ScreenW, ScreenH;
+    FormTexts Form1;
+    Bird Birds[BirdCount];
+    int BirdTimerInterval;
+    uint64_t Random;
+    int16_t SelectorBorder[SelectorCount];
+    // Cells of unknown kinds keep the layer pixels under them, so the
+    // layers go back too: the same input always draws the same picture.
+    Surface BGPB, BGPB2;
+};
+Snapshot Start;
+
+void Take(Snapshot& s) {
+    s.Map = Map;
+    s.Money = Money;
+    s.TotalPop = TotalPop;
+    s.Season = Season;
+    s.Month = Month;
+    s.Year = Year;
+    s.Crime = Crime;
+    s.SafetyCount = SafetyCount;
+    s.CurrentTool = CurrentTool;
+    s.CursorSize = CursorSize;
+    s.CursorState = CursorState;
+    s.CursorPhase = CursorPhase;
+    s.CursorHidden = CursorHidden;
+    s.MouseX = MouseX;
+    s.MouseY = MouseY;
+    s.HoverCol = HoverCol;
+    s.HoverRow = HoverRow;
+    s.PressCol = PressCol;
+    s.PressRow = PressRow;
+    s.ScreenW = ScreenW;
+    s.ScreenH = ScreenH;
+    s.Form1 = Form1;
+    std::copy(std::begin(Birds), std::end(Birds), s.Birds);
+    s.BirdTimerInterval = BirdTimerInterval;
+    s.Random = SaveRandom();
+    std::copy(std::begin(SelectorBorder), std::end(SelectorBorder), s.SelectorBorder);
+    s.BGPB = BGPB;
+    s.BGPB2 = BGPB2;
 }
 
+void Restore(const Snapshot& s) {
+    Map = s.Map;
+    Money = s.Money;
+    TotalPop = s.TotalPop;
+    Season = s.Season;
+    Month = s.Month;
+    Year = s.Year;
+    Crime = s.Crime;
+    SafetyCount = s.SafetyCount;
+    CurrentTool = s.CurrentTool;
+    CursorSize = s.CursorSize;
+    CursorState = s.CursorState;
+    CursorPhase = s.CursorPhase;
+    CursorHidden = s.CursorHidden;
+    MouseX = s.MouseX;
+    MouseY = s.MouseY;
+    HoverCol = s.HoverCol;
+    HoverRow = s.HoverRow;
+    PressCol = s.PressCol;
+    PressRow = s.PressRow;
+    ScreenW = s.ScreenW;
+    ScreenH = s.ScreenH;
+    Form1 = s.Form1;
+    std::copy(std::begin(s.Birds), std::end(s.Birds), Birds);
+    BirdTimerInterval = s.BirdTimerInterval;
+    RestoreRandom(s.Random);
+    std::copy(std::begin(s.SelectorBorder), std::end(s.SelectorBorder), SelectorBorder);
+    // Plain copies: a sanitizer's overlapping copy goes a byte at a time.
+    std::memcpy(BGPB.Px.data(), s.BGPB.Px.data(), BGPB.Px.size() * sizeof(uint32_t));
+    std::memcpy(BGPB2.Px.data(), s.BGPB2.Px.data(), BGPB2.Px.size() * sizeof(uint32_t));
+}
+
+// Presses, releases, months and frames redraw every tile or compose the
+// whole view, and cost most of a run. One per input, the rest moves, clicks
+// and bird ticks, tries more inputs and finds more in the same time than two
+// or four did; what one input cannot combine (a building and a year turn),
+// the save it starts from holds.
+constexpr int HeavySteps = 1;
+constexpr int Steps = 32;
+
+const uint8_t* Input = nullptr;
+size_t InputSize = 0;
+std::vector<uint8_t> Saved;  // the last save, kept to be looked at in a debugger
 uint32_t FakeClock = 0;
 
-void ResetEverything() {
-    ResetProgramState();
-    FakeClock = 0;
+void InstallHooks() {
     Platform.TimeGetTime = [] { return FakeClock; };
     // A frame runs inside every pass of a yielding loop, as in the game.
     Platform.PumpEvents = [] {
@@ -45,30 +136,51 @@ void ResetEverything() {
         if (FakeClock % 400 == 0) OnMainDrawTimer();
         return true;
     };
+    Platform.ReadFile = [](const std::string&, size_t maxBytes) {
+        return std::vector<uint8_t>(Input, Input + std::min(InputSize, maxBytes));
+    };
+    Platform.WriteFileAtomically = [](const std::string&, const std::vector<uint8_t>& bytes,
+                                      std::string*) {
+        Saved = bytes;
+        return true;
+    };
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ResetProgramState();
+    InstallHooks();
+    SaveFilePath = "save.bin";  // never opened: the hooks above stand in for the disk
+    StartupBeforeLoad();
+    Take(Start);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ResetEverything();
-    SaveFilePath = SavePath();
-    if (FILE* f = std::fopen(SaveFilePath.c_str(), "wb")) {
-        if (size > 0) std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-    OnWindowLoad();
+    Restore(Start);
+    FakeClock = 0;
+    Input = data;
+    InputSize = size;
+    StartupFromLoad();
 
     // Play: each step takes three bytes from the input (wrapping around).
     auto byteAt = [&](size_t i) -> uint8_t { return size == 0 ? 0 : data[i % size]; };
-    for (size_t step = 0; step < 24 * 4; ++step) {
+    int heavy = 0;
+    for (size_t step = 0; step < Steps; ++step) {
         const uint8_t what = byteAt(step * 3);
         // Cells from -4 to 35 across and down: well outside the map on every side.
         const float x = static_cast<float>(byteAt(step * 3 + 1) % 40 - 4) * 13.0f + (what & 7);
         const float y = static_cast<float>(byteAt(step * 3 + 2) % 40 - 4) * 13.0f + (what >> 5);
         const int16_t button = static_cast<int16_t>(1 << (what % 3));
-        switch (what % 8) {
+        int action = what % 8;
+        if ((action == 1 || action == 2 || action == 6 || action == 7) && ++heavy > HeavySteps) {
+            action = 0;
+        }
+        switch (action) {
             case 0:
-                OnMapMouseMove(static_cast<int16_t>(what % 8), 0, x, y);
+                // What says which buttons are held: a drag paints.
+                OnMapMouseMove(static_cast<int16_t>((what >> 3) % 8), 0, x, y);
                 break;
             case 1:
                 OnMapMouseDown(button, 0, x, y);
@@ -85,16 +197,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 5:
                 OnBirdTimer();
                 break;
+            case 6:
+                MonthlyUpdate();
+                break;
             default:
-                OnMapMouseMove(1, 0, x, y);
+                OnMainDrawTimer();
                 break;
         }
         FakeClock += 50;
-        // Frames are whole-surface work: one every few steps keeps runs quick.
-        if (step % 4 == 0) OnMainDrawTimer();
-        // 24 monthly updates in all, so at least one year turn.
-        if (step % 4 == 3) MonthlyUpdate();
     }
-    RenderTiles();
     return 0;
 }
