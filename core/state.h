@@ -55,7 +55,7 @@ struct MapGrid {
 inline bool IsRoadKind(int kind) {
     return kind >= 10 && kind <= 20;
 }  // road pieces and crossing
-inline bool IsBigKind(int kind) {
+constexpr bool IsBigKind(int kind) {
     return kind >= 21 && kind <= 32;
 }  // 2 x 2 buildings
 inline bool IsSafetyKind(int kind) {
