@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <span>
 
 #include "core/game.h"
@@ -24,9 +25,6 @@
 Form1Window* TheForm = nullptr;
 
 namespace {
-
-constexpr int ContentW = 545;
-constexpr int ContentH = 431;
 
 // Marks a widget whose pointer moves hide the placement cursor, or that
 // swallows them so they do not reach the frame behind it.
@@ -141,7 +139,6 @@ void SurfaceView::paintEvent(QPaintEvent*) {
 }
 
 MapView::MapView(QWidget* parent) : SurfaceView(parent, 2) {
-    setObjectName("pbSCREEN");
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -186,10 +183,7 @@ void MapView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 PaletteButton::PaletteButton(QWidget* parent, int index) : SurfaceView(parent, 0), index_(index) {
-    setObjectName(QString("Selector%1").arg(index));
     setMouseTracking(true);
-    const int size = IsBigKind(index) ? 30 : 17;
-    setFixedSize(size, size);
     setToolTip(QString::fromLatin1(ToolTip(static_cast<int16_t>(index)).c_str()));
 }
 
@@ -256,45 +250,60 @@ Form1Window::Form1Window() {
     content_->setProperty(HidesCursor, true);
     setCentralWidget(content_);
 
-    map_ = new MapView(content_);
-    map_->setGeometry(8, 8, 377 + 4, 325 + 4);
-
-    QGroupBox* frame4 = MakeFrame("Frame4", "Status", 392, 2, 145, 161);
-    MakeLabel(frame4, "Label2_0", "Zone", 8, 16, 49, 17, true, true);
-    lblZone_ = MakeLabel(frame4, "lblZone", Form1.lblZone.c_str(), 64, 16, 73, 17, true, true);
-    MakeLabel(frame4, "Label2_4", "Zone Title", 8, 40, 129, 17, true, true);
-    lblZNum_ = MakeLabel(frame4, "lblZNum", Form1.lblZNum.c_str(), 8, 56, 129, 17, true, true);
+    // Every control from the game's table, frames before what sits in them.
+    std::map<std::string, QWidget*> frames{{"", content_}};
+    for (const LayoutControl& c : WindowLayout) {
+        QWidget* parent = frames.at(c.Parent);
+        switch (c.Kind) {
+            case ControlKind::MapView:
+                map_ = new MapView(parent);
+                map_->setObjectName(c.Name);
+                map_->setGeometry(c.X, c.Y, c.W, c.H);
+                break;
+            case ControlKind::Frame:
+                frames[c.Name] = MakeFrame(parent, c);
+                break;
+            case ControlKind::Label:
+                MakeLabel(parent, c);
+                break;
+            case ControlKind::Picture: {
+                auto* picture = new SurfaceView(parent, 2);
+                picture->setObjectName(c.Name);
+                picture->setGeometry(c.X, c.Y, c.W, c.H);
+                picture->setMouseTracking(true);
+                picture->installEventFilter(this);
+                picture->setProperty(HidesCursor, c.HidesCursor);
+                break;
+            }
+            case ControlKind::PaletteButton: {
+                auto* button = new PaletteButton(parent, c.Selector);
+                button->setObjectName(c.Name);
+                button->setFixedSize(c.W, c.H);
+                button->move(c.X, c.Y);
+                buttons_[c.Selector] = button;
+                break;
+            }
+        }
+    }
+    lblPPop_ = findChild<SurfaceView*>("LBLPPOP");
+    lblLyi_ = findChild<SurfaceView*>("LBLLYI");
+    lblZone_ = LabelNamed("lblZone");
+    lblZNum_ = LabelNamed("lblZNum");
+    lblLV_ = LabelNamed("lblLV");
+    lblSPOP_ = LabelNamed("lblSPOP");
+    lblGrowth_ = LabelNamed("lblGrowth");
+    lblPOP_ = LabelNamed("lblPOP");
+    lblINCOME_ = LabelNamed("lblINCOME");
+    lblINCOME2_ = LabelNamed("lblINCOME2");
+    // The game's texts as they stand; the zone title in a small bold face.
     QFont small("Arial");
     small.setPixelSize(9);  // 6.75 pt at 96 dpi
     small.setBold(true);
     lblZNum_->setFont(small);
-    FitText(lblZNum_, 9);
-    MakeLabel(frame4, "Label2_3", "$ Land Value $", 8, 80, 129, 17, true, true);
-    lblLV_ = MakeLabel(frame4, "lblLV", Form1.lblLV.c_str(), 8, 96, 129, 17, true, true);
-    MakeLabel(frame4, "Label2_2", "Pop.", 8, 120, 49, 17, true, true);
-    lblSPOP_ = MakeLabel(frame4, "lblSPOP", Form1.lblSPOP.c_str(), 64, 120, 73, 17, true, true);
-    MakeLabel(frame4, "Label2_1", "Growth", 8, 136, 49, 17, true, true);
-    lblGrowth_ =
-        MakeLabel(frame4, "lblGrowth", Form1.lblGrowth.c_str(), 64, 136, 73, 17, true, true);
-
-    // The two caption pictures sit in framed boxes; moves over them do nothing.
-    lblPPop_ = new SurfaceView(content_, 2);
-    lblPPop_->setObjectName("LBLPPOP");
-    lblPPop_->setGeometry(392, 168, 143, 16);
-    lblLyi_ = new SurfaceView(content_, 2);
-    lblLyi_->setObjectName("LBLLYI");
-    lblLyi_->setGeometry(392, 208, 143, 32);
-    for (QWidget* w : {static_cast<QWidget*>(lblPPop_), static_cast<QWidget*>(lblLyi_)}) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-        w->setProperty(HidesCursor, false);
+    for (const auto& [label, text] : StatusTexts()) {
+        label->setText(text->c_str());
+        FitText(label, label == lblZNum_ ? 9 : 11);
     }
-
-    lblPOP_ = MakeLabel(content_, "lblPOP", Form1.lblPOP.c_str(), 392, 184, 143, 17, true, true);
-    lblINCOME_ =
-        MakeLabel(content_, "lblINCOME", Form1.lblINCOME.c_str(), 392, 240, 143, 17, true, true);
-    lblINCOME2_ =
-        MakeLabel(content_, "lblINCOME2", Form1.lblINCOME2.c_str(), 392, 256, 143, 17, true, true);
     // This year's income in black whatever the desktop's colours, the year
     // before in grey.
     QPalette black = lblINCOME_->palette();
@@ -303,67 +312,6 @@ Form1Window::Form1Window() {
     QPalette grey = lblINCOME2_->palette();
     grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
     lblINCOME2_->setPalette(grey);
-
-    struct Place {
-        int Index, X, Y;
-    };
-    QGroupBox* frame3 = MakeFrame("Frame3", "Road $2000", 8, 337, 73, 89);
-    for (Place p : {Place{10, 8, 16},
-                    {11, 24, 16},
-                    {20, 48, 16},
-                    {15, 8, 32},
-                    {16, 24, 32},
-                    {14, 48, 40},
-                    {12, 8, 48},
-                    {13, 24, 48},
-                    {17, 8, 64},
-                    {18, 24, 64},
-                    {19, 48, 64}}) {
-        buttons_[p.Index] = new PaletteButton(frame3, p.Index);
-        buttons_[p.Index]->move(p.X, p.Y);
-    }
-    QGroupBox* frame1 = MakeFrame("Frame1", "Buy Small $90,000", 84, 337, 105, 89);
-    MakeLabel(frame1, "Label1_0", "Res.", 8, 16, 25, 17, false, false);
-    MakeLabel(frame1, "Label1_1", "Com.", 8, 40, 25, 17, false, false);
-    MakeLabel(frame1, "Label1_2", "Ind.", 8, 64, 25, 17, false, false);
-    for (Place p : {Place{0, 32, 16},
-                    {1, 48, 16},
-                    {2, 32, 40},
-                    {3, 48, 40},
-                    {4, 64, 40},
-                    {5, 80, 40},
-                    {6, 32, 64},
-                    {7, 48, 64},
-                    {8, 64, 64},
-                    {9, 80, 64}}) {
-        buttons_[p.Index] = new PaletteButton(frame1, p.Index);
-        buttons_[p.Index]->move(p.X, p.Y);
-    }
-    QGroupBox* frame2 = MakeFrame("Frame2", "Buy BIG $300,000", 192, 337, 345, 89);
-    MakeLabel(frame2, "Label1_3", "Residential", 8, 20, 54, 17, false, false);
-    MakeLabel(frame2, "Label1_4", "Commercial", 8, 52, 54, 17, false, false);
-    MakeLabel(frame2, "Label1_5", "Industrial", 192, 20, 46, 17, false, false);
-    MakeLabel(frame2, "Label1_8", "Safety", 192, 52, 51, 17, false, false);
-    for (Place p : {Place{21, 64, 20},
-                    {22, 96, 20},
-                    {23, 128, 20},
-                    {24, 160, 20},
-                    {25, 64, 52},
-                    {26, 96, 52},
-                    {27, 128, 52},
-                    {28, 240, 20},
-                    {29, 272, 20},
-                    {30, 304, 20},
-                    {31, 240, 52},
-                    {32, 272, 52}}) {
-        buttons_[p.Index] = new PaletteButton(frame2, p.Index);
-        buttons_[p.Index]->move(p.X, p.Y);
-    }
-    QGroupBox* frame5 = MakeFrame("Frame5", "FreeBes", 392, 273, 145, 64);
-    for (Place p : {Place{33, 8, 16}, {34, 24, 16}, {35, 40, 16}, {36, 56, 16}}) {
-        buttons_[p.Index] = new PaletteButton(frame5, p.Index);
-        buttons_[p.Index]->move(p.X, p.Y);
-    }
 
     // The timers run from the moment the window exists; start-up runs before
     // the event loop can deliver any of their ticks.
@@ -427,30 +375,28 @@ Form1Window::~Form1Window() {
     if (TheForm == this) TheForm = nullptr;
 }
 
-QGroupBox* Form1Window::MakeFrame(const char* name, const QString& caption, int x, int y, int w,
-                                  int h) {
-    auto* frame = new QGroupBox(caption, content_);
-    frame->setObjectName(name);
-    frame->setGeometry(x, y, w, h);
+QGroupBox* Form1Window::MakeFrame(QWidget* parent, const LayoutControl& c) {
+    auto* frame = new QGroupBox(c.Caption, parent);
+    frame->setObjectName(c.Name);
+    frame->setGeometry(c.X, c.Y, c.W, c.H);
     frame->setMouseTracking(true);
     frame->installEventFilter(this);
-    frame->setProperty(HidesCursor, true);
+    frame->setProperty(HidesCursor, c.HidesCursor);
     return frame;
 }
 
-QLabel* Form1Window::MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
-                               int w, int h, bool hidesCursor, bool bordered) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(x, y, w, h);
+QLabel* Form1Window::MakeLabel(QWidget* parent, const LayoutControl& c) {
+    auto* label = new QLabel(c.Caption, parent);
+    label->setObjectName(c.Name);
+    label->setGeometry(c.X, c.Y, c.W, c.H);
     label->setAlignment(Qt::AlignCenter);
-    if (bordered) {
+    if (c.Bordered) {
         label->setFrameShape(QFrame::Box);
         label->setLineWidth(1);
     }
     label->setMouseTracking(true);
     label->installEventFilter(this);
-    label->setProperty(HidesCursor, hidesCursor);
+    label->setProperty(HidesCursor, c.HidesCursor);
     FitText(label, label->font().pixelSize());
     return label;
 }
@@ -526,17 +472,26 @@ bool Form1Window::event(QEvent* e) {
     return handled;
 }
 
+std::array<std::pair<QLabel*, const std::string*>, 8> Form1Window::StatusTexts() const {
+    return {{
+        {lblZone_, &Form1.lblZone},
+        {lblZNum_, &Form1.lblZNum},
+        {lblLV_, &Form1.lblLV},
+        {lblSPOP_, &Form1.lblSPOP},
+        {lblGrowth_, &Form1.lblGrowth},
+        {lblPOP_, &Form1.lblPOP},
+        {lblINCOME_, &Form1.lblINCOME},
+        {lblINCOME2_, &Form1.lblINCOME2},
+    }};
+}
+
 void Form1Window::SyncTexts() {
     if (shownCaption_ != Form1.Caption) {
         shownCaption_ = Form1.Caption;
         setWindowTitle(QString::fromLatin1(shownCaption_.c_str()));
     }
-    const std::pair<QLabel*, const std::string*> pairs[] = {
-        {lblZone_, &Form1.lblZone},     {lblZNum_, &Form1.lblZNum},       {lblLV_, &Form1.lblLV},
-        {lblSPOP_, &Form1.lblSPOP},     {lblGrowth_, &Form1.lblGrowth},   {lblPOP_, &Form1.lblPOP},
-        {lblINCOME_, &Form1.lblINCOME}, {lblINCOME2_, &Form1.lblINCOME2},
-    };
-    for (size_t i = 0; i < std::size(pairs); ++i) {
+    const auto pairs = StatusTexts();
+    for (size_t i = 0; i < pairs.size(); ++i) {
         const auto& [label, text] = pairs[i];
         // Labels change only when their text does; most ticks change none.
         if (shownTexts_[i] == *text) continue;

@@ -11,9 +11,11 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QGroupBox;
+struct LayoutControl;
 
 // Shows a pixel surface at 1:1 logical pixels, scaled by nearest neighbour
 // at any device pixel ratio.
@@ -113,9 +115,10 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    QGroupBox* MakeFrame(const char* name, const QString& caption, int x, int y, int w, int h);
-    QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
-                      int h, bool hidesCursor, bool bordered);
+    QGroupBox* MakeFrame(QWidget* parent, const LayoutControl& c);
+    QLabel* MakeLabel(QWidget* parent, const LayoutControl& c);
+    // The status labels and the game's texts they show.
+    std::array<std::pair<QLabel*, const std::string*>, 8> StatusTexts() const;
     void StopEverything();
     void EndProgram();
     void SyncTexts();
