@@ -4,10 +4,12 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/game.h"
@@ -30,6 +32,68 @@ void ToRgba(const Surface& s, std::vector<uint32_t>& out) {
     out.resize(s.Px.size());
     // 0x00BBGGRR in little-endian memory is R, G, B, 0: only alpha is missing.
     for (size_t i = 0; i < s.Px.size(); ++i) out[i] = s.Px[i] | 0xFF000000u;
+}
+
+// A JSON string of plain bytes; the page reads the bytes as Latin-1.
+void AppendJsonString(std::string& out, const char* text) {
+    out += '"';
+    for (const char* p = text; *p != '\0'; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+}
+
+// The window's layout table as a JSON array of rows, in building order.
+std::string LayoutJson() {
+    std::string out = "[";
+    for (const LayoutControl& c : WindowLayout) {
+        if (out.size() > 1) out += ',';
+        const char* kind = "";
+        switch (c.Kind) {
+            case ControlKind::MapView:
+                kind = "map";
+                break;
+            case ControlKind::Frame:
+                kind = "frame";
+                break;
+            case ControlKind::Label:
+                kind = "label";
+                break;
+            case ControlKind::Picture:
+                kind = "picture";
+                break;
+            case ControlKind::PaletteButton:
+                kind = "button";
+                break;
+        }
+        out += "{\"kind\":";
+        AppendJsonString(out, kind);
+        out += ",\"name\":";
+        AppendJsonString(out, c.Name);
+        out += ",\"parent\":";
+        AppendJsonString(out, c.Parent);
+        out += ",\"caption\":";
+        AppendJsonString(out, c.Caption);
+        for (const auto& [key, value] :
+             {std::pair{"x", c.X}, {"y", c.Y}, {"w", c.W}, {"h", c.H}, {"selector", c.Selector}}) {
+            out += ",\"";
+            out += key;
+            out += "\":" + std::to_string(value);
+        }
+        out += c.HidesCursor ? ",\"hides\":true" : ",\"hides\":false";
+        out += c.Bordered ? ",\"bordered\":true}" : ",\"bordered\":false}";
+    }
+    return out + "]";
 }
 
 const Surface* Picture(int which) {
@@ -121,6 +185,11 @@ EMSCRIPTEN_KEEPALIVE const char* VerdlowText(int which) {
     } else {
         Text.clear();
     }
+    return Text.data();
+}
+// The window's controls (see LayoutJson), handed out as a text.
+EMSCRIPTEN_KEEPALIVE const char* VerdlowLayout() {
+    Text = LayoutJson();
     return Text.data();
 }
 EMSCRIPTEN_KEEPALIVE int VerdlowTextLength() {

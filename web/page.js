@@ -1,7 +1,8 @@
-// The page half of the web shell: builds the window's controls at their pixel
-// places, runs the three timers, routes pointer input to the game, shows what
-// the game wrote, and keeps the city in the browser's storage. Appended to
-// the module's script, so it reaches the module's memory and exports directly.
+// The page half of the web shell: builds the window's controls from the
+// game's layout table, runs the three timers, routes pointer input to the
+// game, shows what the game wrote, and keeps the city in the browser's
+// storage. Appended to the module's script, so it reaches the module's memory
+// and exports directly.
 'use strict';
 
 (function () {
@@ -18,7 +19,7 @@
   const $ = (id) => document.getElementById(id);
   const content = $('content');
 
-  // ---- The controls, placed as in the desktop window --------------------
+  // ---- The controls, placed as the game's layout table says -------------
 
   function place(el, x, y, w, h) {
     el.style.left = x + 'px';
@@ -28,7 +29,7 @@
     return el;
   }
 
-  function makeFrame(id, caption, x, y, w, h) {
+  function makeFrame(parent, id, caption, x, y, w, h) {
     const frame = place(document.createElement('div'), x, y, w, h);
     frame.id = id;
     frame.className = 'frame';
@@ -39,7 +40,7 @@
     title.className = 'frame-title';
     title.textContent = caption;
     frame.append(box, title);
-    content.append(frame);
+    parent.append(frame);
     return frame;
   }
 
@@ -55,7 +56,7 @@
 
   // A picture in a 2-pixel sunken frame; the canvas holds the picture at its
   // own size and the frame clips it.
-  function makeSunken(id, canvasId, x, y, w, h, hidesCursor) {
+  function makeSunken(parent, id, canvasId, x, y, w, h, hidesCursor) {
     const box = place(document.createElement('div'), x, y, w, h);
     box.id = id;
     box.className = 'sunken-box';
@@ -66,82 +67,53 @@
     canvas.id = canvasId;
     inner.append(canvas);
     box.append(inner);
-    content.append(box);
+    parent.append(box);
     return canvas;
   }
 
-  const mapFrame = (() => {
-    makeSunken('pbSCREENFrame', 'pbSCREEN', 8, 8, 377 + 4, 325 + 4, null);
-    return $('pbSCREENFrame');
-  })();
-  const mapCanvas = $('pbSCREEN');
-  mapCanvas.width = 377;
-  mapCanvas.height = 325;
-
-  const frame4 = makeFrame('Frame4', 'Status', 392, 2, 145, 161);
-  makeLabel(frame4, 'Label2_0', 'Zone', 8, 16, 49, 17, true, true);
-  makeLabel(frame4, 'lblZone', '', 64, 16, 73, 17, true, true);
-  makeLabel(frame4, 'Label2_4', 'Zone Title', 8, 40, 129, 17, true, true);
-  makeLabel(frame4, 'lblZNum', '', 8, 56, 129, 17, true, true);
-  makeLabel(frame4, 'Label2_3', '$ Land Value $', 8, 80, 129, 17, true, true);
-  makeLabel(frame4, 'lblLV', '', 8, 96, 129, 17, true, true);
-  makeLabel(frame4, 'Label2_2', 'Pop.', 8, 120, 49, 17, true, true);
-  makeLabel(frame4, 'lblSPOP', '', 64, 120, 73, 17, true, true);
-  makeLabel(frame4, 'Label2_1', 'Growth', 8, 136, 49, 17, true, true);
-  makeLabel(frame4, 'lblGrowth', '', 64, 136, 73, 17, true, true);
-
-  // The two caption pictures; moves over them do nothing.
-  const pictureCanvases = [
-    makeSunken('LBLPPOP', 'LBLPPOPPicture', 392, 168, 143, 16, false),
-    makeSunken('LBLLYI', 'LBLLYIPicture', 392, 208, 143, 32, false),
-  ];
-
-  makeLabel(content, 'lblPOP', '', 392, 184, 143, 17, true, true);
-  makeLabel(content, 'lblINCOME', '', 392, 240, 143, 17, true, true);
-  makeLabel(content, 'lblINCOME2', '', 392, 256, 143, 17, true, true);
-
-  const buttons = [];
-  function makeButtons(frame, places) {
-    // (No destructuring here: the build's script optimiser drops it.)
-    for (const p of places) {
-      const index = p[0], x = p[1], y = p[2];
-      const size = index >= 21 && index <= 32 ? 30 : 17;
-      const canvas = place(document.createElement('canvas'), x, y, size, size);
-      canvas.id = 'Selector' + index;
-      canvas.className = 'selector';
-      canvas.width = size;
-      canvas.height = size;
-      canvas.dataset.hides = '1';
-      canvas.dataset.index = String(index);
-      frame.append(canvas);
-      buttons[index] = canvas;
-    }
+  function makeButton(parent, id, index, x, y, w, h, hidesCursor) {
+    const canvas = place(document.createElement('canvas'), x, y, w, h);
+    canvas.id = id;
+    canvas.className = 'selector';
+    canvas.width = w;
+    canvas.height = h;
+    canvas.dataset.hides = hidesCursor ? '1' : '0';
+    canvas.dataset.index = String(index);
+    parent.append(canvas);
+    return canvas;
   }
 
-  makeButtons(makeFrame('Frame3', 'Road $2000', 8, 337, 73, 89), [
-    [10, 8, 16], [11, 24, 16], [20, 48, 16], [15, 8, 32], [16, 24, 32], [14, 48, 40],
-    [12, 8, 48], [13, 24, 48], [17, 8, 64], [18, 24, 64], [19, 48, 64],
-  ]);
-  const frame1 = makeFrame('Frame1', 'Buy Small $90,000', 84, 337, 105, 89);
-  makeLabel(frame1, 'Label1_0', 'Res.', 8, 16, 25, 17, false, false);
-  makeLabel(frame1, 'Label1_1', 'Com.', 8, 40, 25, 17, false, false);
-  makeLabel(frame1, 'Label1_2', 'Ind.', 8, 64, 25, 17, false, false);
-  makeButtons(frame1, [
-    [0, 32, 16], [1, 48, 16], [2, 32, 40], [3, 48, 40], [4, 64, 40], [5, 80, 40],
-    [6, 32, 64], [7, 48, 64], [8, 64, 64], [9, 80, 64],
-  ]);
-  const frame2 = makeFrame('Frame2', 'Buy BIG $300,000', 192, 337, 345, 89);
-  makeLabel(frame2, 'Label1_3', 'Residential', 8, 20, 54, 17, false, false);
-  makeLabel(frame2, 'Label1_4', 'Commercial', 8, 52, 54, 17, false, false);
-  makeLabel(frame2, 'Label1_5', 'Industrial', 192, 20, 46, 17, false, false);
-  makeLabel(frame2, 'Label1_8', 'Safety', 192, 52, 51, 17, false, false);
-  makeButtons(frame2, [
-    [21, 64, 20], [22, 96, 20], [23, 128, 20], [24, 160, 20], [25, 64, 52], [26, 96, 52],
-    [27, 128, 52], [28, 240, 20], [29, 272, 20], [30, 304, 20], [31, 240, 52], [32, 272, 52],
-  ]);
-  makeButtons(makeFrame('Frame5', 'FreeBes', 392, 273, 145, 64), [
-    [33, 8, 16], [34, 24, 16], [35, 40, 16], [36, 56, 16],
-  ]);
+  let mapFrame = null;
+  let mapCanvas = null;
+  const buttons = [];
+  const pictureCanvases = {};
+
+  // Builds every control from the module's table, in its order (a frame
+  // before what sits in it).
+  function buildControls() {
+    const made = { '': content };
+    for (const c of JSON.parse(latin1(Module._VerdlowLayout()))) {
+      const parent = made[c.parent];
+      if (c.kind === 'map') {
+        // The map handles its own moves: its frame is the one control
+        // without a say on the cursor.
+        mapCanvas = makeSunken(parent, c.name + 'Frame', c.name, c.x, c.y, c.w, c.h, null);
+        mapFrame = $(c.name + 'Frame');
+      } else if (c.kind === 'frame') {
+        made[c.name] = makeFrame(parent, c.name, c.caption, c.x, c.y, c.w, c.h);
+      } else if (c.kind === 'label') {
+        makeLabel(parent, c.name, c.caption, c.x, c.y, c.w, c.h, c.hides, c.bordered);
+      } else if (c.kind === 'picture') {
+        pictureCanvases[c.name] =
+          makeSunken(parent, c.name, c.name + 'Picture', c.x, c.y, c.w, c.h, c.hides);
+      } else if (c.kind === 'button') {
+        buttons[c.selector] = makeButton(parent, c.name, c.selector, c.x, c.y, c.w, c.h, c.hides);
+      }
+    }
+    mapCanvas.width = 377;
+    mapCanvas.height = 325;
+    for (const label of content.querySelectorAll('.label')) fitText(label, 11);
+  }
 
   // Shrinks a label's font a pixel at a time until its text fits its box, as
   // the desktop does: the boxes were laid out for a narrow font.
@@ -156,7 +128,6 @@
     }
     label.style.fontSize = px + 'px';
   }
-  for (const label of content.querySelectorAll('.label')) fitText(label, 11);
 
   // ---- The window's scale: whole steps, 1x on a small screen --------------
 
@@ -180,18 +151,18 @@
   let timers = [];
   let birdTimer = 0;
 
-  // Reads a Latin-1 text the module handed out.
-  function text(which) {
-    const ptr = Module._VerdlowText(which);
+  // Reads a Latin-1 text the module handed out last, at ptr.
+  function latin1(ptr) {
     const length = Module._VerdlowTextLength();
     let s = '';
     for (let i = 0; i < length; ++i) s += String.fromCharCode(HEAPU8[ptr + i]);
     return s;
   }
+  const text = (which) => latin1(Module._VerdlowText(which));
 
   const labelIds = ['lblZone', 'lblZNum', 'lblLV', 'lblSPOP', 'lblGrowth', 'lblPOP',
     'lblINCOME', 'lblINCOME2'];
-  const labels = labelIds.map($);
+  let labels = [];  // once the controls are built
   const shownTexts = labelIds.map(() => null);
   let shownCaption = null;
 
@@ -213,7 +184,7 @@
   }
 
   let scratch = 0;  // two ints the module writes row numbers into
-  const mapContext = mapCanvas.getContext('2d', { alpha: false });
+  let mapContext = null;
 
   // Puts the rows of the map that changed since the last frame to the canvas.
   function syncMap() {
@@ -391,52 +362,55 @@
   let captured = false;
   let touch = null;
 
-  mapFrame.addEventListener('pointerdown', (e) => {
-    e.stopPropagation();
-    if (e.pointerType === 'touch') return touchDown(e);
-    const pt = mapPoint(e), x = pt.x, y = pt.y;
-    if (!captured && !overMap(x, y)) return;
-    captured = true;
-    mapFrame.setPointerCapture(e.pointerId);
-    mouse(MapDown, ButtonCode[e.button] || 0, x, y);
-  });
+  // The map's frame takes the pointer for the map.
+  function listenToMap() {
+    mapFrame.addEventListener('pointerdown', (e) => {
+      e.stopPropagation();
+      if (e.pointerType === 'touch') return touchDown(e);
+      const pt = mapPoint(e), x = pt.x, y = pt.y;
+      if (!captured && !overMap(x, y)) return;
+      captured = true;
+      mapFrame.setPointerCapture(e.pointerId);
+      mouse(MapDown, ButtonCode[e.button] || 0, x, y);
+    });
 
-  mapFrame.addEventListener('pointermove', (e) => {
-    e.stopPropagation();
-    if (e.pointerType === 'touch') return touchMove(e);
-    const pt = mapPoint(e), x = pt.x, y = pt.y;
-    if (!captured && !overMap(x, y)) return;
-    // A second button pressed or released while one is held comes as a move.
-    if (e.button >= 0 && captured) {
-      const code = ButtonCode[e.button] || 0;
-      mouse((e.buttons & code) ? MapDown : MapUp, code, x, y);
+    mapFrame.addEventListener('pointermove', (e) => {
+      e.stopPropagation();
+      if (e.pointerType === 'touch') return touchMove(e);
+      const pt = mapPoint(e), x = pt.x, y = pt.y;
+      if (!captured && !overMap(x, y)) return;
+      // A second button pressed or released while one is held comes as a move.
+      if (e.button >= 0 && captured) {
+        const code = ButtonCode[e.button] || 0;
+        mouse((e.buttons & code) ? MapDown : MapUp, code, x, y);
+        if (e.buttons === 0) captured = false;
+        return;
+      }
+      mouse(MapMove, e.buttons & 7, x, y);
+    });
+
+    mapFrame.addEventListener('pointerup', (e) => {
+      e.stopPropagation();
+      if (e.pointerType === 'touch') return touchUp(e);
+      if (!captured) return;
+      const pt = mapPoint(e), x = pt.x, y = pt.y;
       if (e.buttons === 0) captured = false;
-      return;
-    }
-    mouse(MapMove, e.buttons & 7, x, y);
-  });
+      mouse(MapUp, ButtonCode[e.button] || 0, x, y);
+    });
 
-  mapFrame.addEventListener('pointerup', (e) => {
-    e.stopPropagation();
-    if (e.pointerType === 'touch') return touchUp(e);
-    if (!captured) return;
-    const pt = mapPoint(e), x = pt.x, y = pt.y;
-    if (e.buttons === 0) captured = false;
-    mouse(MapUp, ButtonCode[e.button] || 0, x, y);
-  });
+    mapFrame.addEventListener('pointercancel', (e) => {
+      if (e.pointerType === 'touch' && touch) {
+        clearTimeout(touch.timer);
+        if (touch.mode === 'paint') mouse(MapUp, 1, touch.x, touch.y);
+        touch = null;
+      }
+      captured = false;
+    });
 
-  mapFrame.addEventListener('pointercancel', (e) => {
-    if (e.pointerType === 'touch' && touch) {
-      clearTimeout(touch.timer);
-      if (touch.mode === 'paint') mouse(MapUp, 1, touch.x, touch.y);
-      touch = null;
-    }
-    captured = false;
-  });
-
-  mapFrame.addEventListener('contextmenu', (e) => e.preventDefault());
-  // The middle button would start the browser's scrolling.
-  mapFrame.addEventListener('mousedown', (e) => { if (e.button === 1) e.preventDefault(); });
+    mapFrame.addEventListener('contextmenu', (e) => e.preventDefault());
+    // The middle button would start the browser's scrolling.
+    mapFrame.addEventListener('mousedown', (e) => { if (e.button === 1) e.preventDefault(); });
+  }
 
   // A tap builds, a finger drag paints, a touch held still bulldozes.
   function touchDown(e) {
@@ -592,13 +566,17 @@
   // ---- Start-up --------------------------------------------------------------
 
   function start() {
+    buildControls();
+    labels = labelIds.map($);
+    mapContext = mapCanvas.getContext('2d', { alpha: false });
+    listenToMap();
     scratch = Module._VerdlowAlloc(8);
     const saved = storedCity();
     if (saved) withBytes(saved, (p, n) => Module._VerdlowStart(p, n));
     else Module._VerdlowStart(0, 0);
     for (let i = 0; i < buttons.length; ++i) buttons[i].title = text(100 + i);
-    drawPicture(pictureCanvases[0], 0, false);
-    drawPicture(pictureCanvases[1], 1, false);
+    drawPicture(pictureCanvases.LBLPPOP, 0, false);
+    drawPicture(pictureCanvases.LBLLYI, 1, false);
     drawButtons();
     started = true;
     sync();
