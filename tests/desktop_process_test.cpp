@@ -27,14 +27,21 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// The game keeps save.bin beside its executable, so each test plays a copy of
-// it in a folder of its own.
+// A game built from source keeps save.bin beside its executable, so each test
+// plays a copy of it in a folder of its own. A packaged build keeps it in the
+// player's data folder, which the game is pointed to in that same folder.
 struct GameFolder {
     TempDir dir;
     std::string exe = dir.File("verdlow");
-    std::string save = dir.File("save.bin");
-    std::string lock = dir.File("save.bin.lock");
-    GameFolder() { fs::copy_file(VERDLOW_EXE, exe); }
+    std::string save = SaveFolder() + "/save.bin";
+    std::string lock = save + ".lock";
+    GameFolder() {
+        fs::copy_file(VERDLOW_EXE, exe);
+        fs::create_directories(SaveFolder());
+    }
+    std::string SaveFolder() const {
+        return VERDLOW_PACKAGED ? dir.File("data") + "/verdlow" : dir.Path().string();
+    }
 };
 
 struct Game {
@@ -42,6 +49,8 @@ struct Game {
     int err = -1;  // the read end of its standard error
 
     explicit Game(const std::string& exe) {
+        // The player's data folder, for a packaged build: beside the copy.
+        const std::string data = (fs::path(exe).parent_path() / "data").string();
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return;
         pid = fork();
@@ -51,6 +60,7 @@ struct Game {
             close(pipeFds[1]);
             for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, SIG_DFL);
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("XDG_DATA_HOME", data.c_str(), 1);
             execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
