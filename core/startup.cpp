@@ -39,6 +39,7 @@ std::string StartupCaption() {
 void OnWindowLoad() {
     StartupBeforeLoad();
     StartupFromLoad();
+    DrawSelectors();
 }
 
 void StartupBeforeLoad() {
@@ -62,7 +63,6 @@ void StartupFromLoad() {
     if (Season == 0) NewCity();
     RenderTiles();
     Form1.Caption = StartupCaption();
-    DrawSelectors();
 }
 
 namespace {

@@ -13,14 +13,14 @@ void MakeFreeLand(Tile& t);
 // Fresh land everywhere and the new-city values.
 void NewCity();
 // The start-up sequence up to (not including) showing the window: the two
-// halves below, one after the other.
+// halves below, one after the other, then the palette's faces.
 void OnWindowLoad();
 // What start-up builds before it reads the save: the surfaces and pictures,
 // the bird tables, the first fresh map with the land of the four seasons, the
 // first tool. None of it depends on the save.
 void StartupBeforeLoad();
-// The rest: read the save, a new city if it held none, the tile layers, the
-// first caption and the palette's faces.
+// The part that depends on the save: read it, a new city if it held none,
+// the tile layers and the first caption.
 void StartupFromLoad();
 // Saves the city. Returns false with a reason when it could not be saved; the
 // shell then tells the player before the program ends.

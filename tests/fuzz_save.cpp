@@ -152,7 +152,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ResetProgramState();
     InstallHooks();
     SaveFilePath = "save.bin";  // never opened: the hooks above stand in for the disk
+    // Start-up's halves that do not depend on the input run once here.
     StartupBeforeLoad();
+    DrawSelectors();
     Take(Start);
     return 0;
 }
