@@ -368,9 +368,13 @@
       e.stopPropagation();
       if (e.pointerType === 'touch') return touchDown(e);
       const pt = mapPoint(e), x = pt.x, y = pt.y;
-      if (!captured && !overMap(x, y)) return;
+      // A press on the frame is not the map's, but it holds the pointer as one
+      // on the map does: the drag and its release are the map's, so the drag
+      // ends when the button comes up.
+      const wasCaptured = captured;
       captured = true;
       mapFrame.setPointerCapture(e.pointerId);
+      if (!wasCaptured && !overMap(x, y)) return;
       mouse(MapDown, ButtonCode[e.button] || 0, x, y);
     });
 

@@ -248,13 +248,17 @@ test('the cursor is black, then green where it may build and red where it may no
   const page = await openPage();
   const shown = async (x, y) => pixel(await canvasPixels(page), x, y);
   await chooseTool(page, 34);
-  // A press on the map's frame is not the map's: the frame stays black.
-  const onFrame = await mapPoint(page, -1, 40);
-  await page.mouse.click(onFrame.x, onFrame.y);
   await hover(page, 8, 8);
   await frame(page);
   assert.deepEqual(await shown(13 * 9, 8 * 13 + 6), [0, 0, 0]);
-  await click(page, 3, 3);  // after the first release the frame takes its colours
+  // A press on the map's frame is not the map's, but it holds the pointer as on
+  // the desktop: the drag onto the map builds there, and its release ends the
+  // press, after which the frame takes its colours.
+  const onFrame = await mapPoint(page, -1, 3 * 13 + 6);
+  await page.mouse.move(onFrame.x, onFrame.y);
+  await page.mouse.down();
+  await hover(page, 3, 3);
+  await page.mouse.up();
   await hover(page, 8, 8);
   await frame(page);
   assert.deepEqual(await shown(13 * 9, 8 * 13 + 6), [0, 128, 0]);
