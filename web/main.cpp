@@ -133,6 +133,13 @@ EMSCRIPTEN_KEEPALIVE void VerdlowStart(const uint8_t* saved, int length) {
     OnWindowLoad();
 }
 
+// The game's fixed figures the page needs: 0 the frame timer's interval, 1 the
+// month timer's, 2 the bird timer's first, 3 the size of a save file.
+EMSCRIPTEN_KEEPALIVE int VerdlowFigure(int which) {
+    const int figures[] = {MainDrawInterval, MonthInterval, FirstBirdInterval, SaveFileSize};
+    return which >= 0 && which < static_cast<int>(std::size(figures)) ? figures[which] : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void VerdlowDrawTick() {
     OnMainDrawTimer();
 }

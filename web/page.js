@@ -7,10 +7,6 @@
 
 (function () {
   const StorageKey = 'verdlow/save.bin';
-  const SaveFileSize = 27560;
-  const MainDrawInterval = 50;
-  const MonthInterval = 5000;
-  const FirstBirdInterval = 500;
   // A touch held this long without moving bulldozes.
   const HoldMs = 500;
   // A finger that moves further than this (in map pixels) paints.
@@ -311,6 +307,9 @@
   // ---- Timers ---------------------------------------------------------------
 
   function startTimers() {
+    const MainDrawInterval = Module._VerdlowFigure(0);
+    const MonthInterval = Module._VerdlowFigure(1);
+    const FirstBirdInterval = Module._VerdlowFigure(2);
     let firstFrame = true;
     timers.push(setInterval(() => {
       Module._VerdlowDrawTick();
@@ -525,7 +524,7 @@
     input.value = '';
     if (!file || ended) return;
     // Start-up reads no further than the city's bytes, nor does import.
-    file.slice(0, SaveFileSize).arrayBuffer().then((buffer) => {
+    file.slice(0, Module._VerdlowFigure(3)).arrayBuffer().then((buffer) => {
       if (ended) return;
       const bytes = new Uint8Array(buffer);
       const warned = storageWarned;
