@@ -158,7 +158,7 @@ std::string NamesJson() {
     ShownTexts.clear();
     TextsFresh = false;
     std::string out = "{";
-    AppendObject(out, "map", {{"w", MapW}, {"h", MapH}});
+    AppendObject(out, "map", {{"w", MapW}, {"h", MapH}, {"cell", CellPx}, {"frame", MapFrame}});
     out += ',';
     AppendObject(
         out, "timers",

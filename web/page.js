@@ -109,11 +109,11 @@
         const canvas = makeSunken(parent, c.name, c.name + 'Picture', c.x, c.y, c.w, c.h, c.hides);
         pictures.push({ canvas, picture: c.picture });
       } else if (c.kind === 'button') {
-        buttons[c.selector] = { canvas: makeButton(parent, c), picture: c.picture };
+        buttons[c.selector] = { canvas: makeButton(parent, c), picture: c.picture, tooltip: c.tooltip };
       }
     }
-    mapCanvas.width = names.map.w;
-    mapCanvas.height = names.map.h;
+    mapSource.width = names.map.w;
+    mapSource.height = names.map.h;
     for (const label of content.querySelectorAll('.label')) fitText(label, baseFontPixels(label));
   }
 
@@ -132,20 +132,57 @@
     label.style.fontSize = px + 'px';
   }
 
-  // ---- The window's scale: whole steps, 1x on a small screen --------------
+  // ---- Fitting the window to the screen -------------------------------------
+
+  // The scale is counted in device pixels per game pixel. A whole number
+  // keeps every game pixel an exact square block; it is taken when it fills
+  // at least this much of the screen's limiting side. Otherwise the window
+  // takes all the room there is, and each canvas holds its picture at the
+  // next whole step for the browser to shrink smoothly: rows and columns all
+  // come out the same size, none doubled here and not there.
+  const WholeStepFill = 0.75;
 
   const win = $('window');
-  const stage = $('stage');
+  const toolLine = $('toolLine');
+  let canvasStep = 1;  // how many canvas pixels each game pixel has
+
+  function chooseScale(room, size) {
+    const fits = Math.min(room.w / size.w, room.h / size.h);
+    const whole = Math.floor(fits);
+    if (whole >= 1 && whole >= WholeStepFill * fits) return { device: whole, canvas: 1 };
+    // A screen of no size still gets a window of some size.
+    const device = Math.max(fits, 0.25);
+    return { device, canvas: Math.max(1, Math.ceil(device)) };
+  }
+
   function fitWindow() {
-    const w = win.offsetWidth;
-    const h = win.offsetHeight;
-    const k = Math.max(1, Math.floor(Math.min(window.innerWidth / w, window.innerHeight / h)));
-    win.style.transform = k === 1 ? '' : `scale(${k})`;
-    stage.style.width = w * k + 'px';
-    stage.style.height = h * k + 'px';
+    const ratio = window.devicePixelRatio || 1;
+    const page = document.documentElement;
+    const size = { w: win.offsetWidth, h: win.offsetHeight };
+    const line = toolLine.offsetHeight;
+    const room = { w: page.clientWidth * ratio, h: (page.clientHeight - line) * ratio };
+    const scale = chooseScale(room, size);
+    // The window's corner on a whole device pixel, so whole steps stay exact.
+    const left = Math.max(0, Math.floor((room.w - size.w * scale.device) / 2));
+    const top = Math.max(0, Math.floor((room.h - size.h * scale.device) / 2));
+    const k = scale.device / ratio;
+    win.style.transform = `translate(${left / ratio}px, ${top / ratio}px) scale(${k})`;
+    win.classList.toggle('smooth', scale.canvas !== 1);
+    toolLine.style.left = left / ratio + 'px';
+    toolLine.style.top = top / ratio + size.h * k + 'px';
+    toolLine.style.width = size.w * k + 'px';
+    if (scale.canvas !== canvasStep) {
+      canvasStep = scale.canvas;
+      if (started) redrawCanvases();
+    }
   }
   window.addEventListener('resize', fitWindow);
-  fitWindow();
+  // A window moved to a screen of another pixel ratio gets no resize event.
+  function watchRatio() {
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)
+      .addEventListener('change', () => { fitWindow(); watchRatio(); }, { once: true });
+  }
+  watchRatio();
 
   // ---- Everything below needs the module ----------------------------------
 
@@ -153,6 +190,7 @@
   let ended = false;
   let timers = [];
   let birdTimer = 0;
+  fitWindow();
 
   // Reads a Latin-1 text the module handed out last, at ptr.
   function latin1(ptr) {
@@ -184,6 +222,17 @@
 
   let scratch = 0;  // two ints the module writes row numbers into
   let mapContext = null;
+  // The map at its own size, where the module's rows land; the map canvas
+  // shows it at the canvas step.
+  const mapSource = document.createElement('canvas');
+  const mapSourceContext = mapSource.getContext('2d', { alpha: false });
+
+  // Copies rows [first, end) of the map's own picture to the map canvas.
+  function showMapRows(first, end) {
+    const w = names.map.w;
+    const k = canvasStep;
+    mapContext.drawImage(mapSource, 0, first, w, end - first, 0, first * k, w * k, (end - first) * k);
+  }
 
   // Puts the rows of the map that changed since the last frame to the canvas.
   function syncMap() {
@@ -199,7 +248,8 @@
       if (!HEAPU8[rows + y]) { ++y; continue; }
       let run = y;
       while (run < end && HEAPU8[rows + run]) ++run;
-      mapContext.putImageData(image, 0, 0, 0, y, w, run - y);
+      mapSourceContext.putImageData(image, 0, 0, 0, y, w, run - y);
+      showMapRows(y, run);
       y = run;
     }
   }
@@ -210,15 +260,34 @@
     syncMap();
   }
 
+  // Sizes a canvas to hold a w x h picture at the canvas step, shown at
+  // w x h page pixels in the window; sizing clears it and its settings.
+  function sizeCanvas(canvas, w, h) {
+    canvas.width = w * canvasStep;
+    canvas.height = h * canvasStep;
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    const context = canvas.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    return context;
+  }
+
+  const stepUp = document.createElement('canvas');
+  function showPixels(canvas, pixels, w, h) {
+    const context = sizeCanvas(canvas, w, h);
+    const image = new ImageData(pixels, w, h);
+    if (canvasStep === 1) return context.putImageData(image, 0, 0);
+    stepUp.width = w;
+    stepUp.height = h;
+    stepUp.getContext('2d').putImageData(image, 0, 0);
+    context.drawImage(stepUp, 0, 0, w * canvasStep, h * canvasStep);
+  }
+
   function drawPicture(canvas, which, border) {
     const ptr = Module._VerdlowPicture(which, scratch, scratch + 4);
     if (!ptr) return;
     const w = HEAP32[scratch >> 2];
     const h = HEAP32[(scratch >> 2) + 1];
-    canvas.width = w;
-    canvas.height = h;
-    canvas.style.width = w + 'px';
-    canvas.style.height = h + 'px';
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4).slice();
     if (border) {
       // The selected tool's button: a black line along its edge.
@@ -229,12 +298,24 @@
         for (const x of [0, w - 1]) pixels.set([0, 0, 0, 255], (y * w + x) * 4);
       }
     }
-    canvas.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
+    showPixels(canvas, pixels, w, h);
   }
 
+  // Every canvas again, after the canvas step changed.
+  function redrawCanvases() {
+    for (const p of pictures) drawPicture(p.canvas, p.picture, false);
+    drawButtons();
+    mapContext = sizeCanvas(mapCanvas, names.map.w, names.map.h);
+    showMapRows(0, names.map.h);
+  }
+
+  // The buttons, and under the window the chosen tool's name and price from
+  // its button's tooltip, for players with no mouse to hover.
   function drawButtons() {
     for (let i = 0; i < buttons.length; ++i) {
-      drawPicture(buttons[i].canvas, buttons[i].picture, Module._VerdlowSelectorBorder(i) === 1);
+      const chosen = Module._VerdlowSelectorBorder(i) === 1;
+      drawPicture(buttons[i].canvas, buttons[i].picture, chosen);
+      if (chosen) toolLine.textContent = buttons[i].tooltip;
     }
   }
 
@@ -397,11 +478,7 @@
     });
 
     mapFrame.addEventListener('pointercancel', (e) => {
-      if (e.pointerType === 'touch' && touch) {
-        clearTimeout(touch.timer);
-        if (touch.mode === 'paint') report('up', names.buttons.left, 0, touch.x, touch.y);
-        touch = null;
-      }
+      if (e.pointerType === 'touch') dropTouch();
       report('lost', 0, 0, 0, 0);
     });
 
@@ -410,7 +487,25 @@
     mapFrame.addEventListener('mousedown', (e) => { if (e.button === 1) e.preventDefault(); });
   }
 
-  // A tap builds, a finger drag paints, a touch held still bulldozes.
+  // ---- Touch ----------------------------------------------------------------
+  //
+  // A touch never buys by accident. A finger on a cell shows it as a hovering
+  // mouse does (the cursor and the Status panel): a tap only looks, and a tap
+  // on the cell already shown builds. A finger dragged paints from where it
+  // touched; a touch held still bulldozes. A second finger anywhere is the
+  // browser's (it zooms and pans) and ends what the first began; nothing is
+  // bought until all are lifted.
+  const SecondFingerMs = 150;  // a drag this young may be the start of a pinch
+
+  let shownCell = '';  // the cell the last tap showed
+  const fingers = new Set();
+  let manyFingers = false;
+
+  const cellOf = (x, y) => {
+    const c = names.map.cell, f = names.map.frame;
+    return `${Math.floor((x - f) / c)},${Math.floor((y - f) / c)}`;
+  };
+
   // As the left button (or the right one) would: a press, then its release.
   function press(button, x, y) {
     report('down', button, button, x, y);
@@ -418,40 +513,94 @@
   }
 
   function touchDown(e) {
-    if (touch) return;  // one finger plays
+    if (touch || manyFingers) return;
     const pt = viewPoint(e), x = pt.x, y = pt.y;
     if (!Module._VerdlowOnMap(x, y)) return;
     mapFrame.setPointerCapture(e.pointerId);
-    touch = { id: e.pointerId, x0: x, y0: y, x, y, mode: 'wait', timer: 0 };
+    const cell = cellOf(x, y);
+    touch = { id: e.pointerId, x0: x, y0: y, cell, shown: cell === shownCell, mode: 'wait',
+      path: [], young: true, hold: 0, grace: 0 };
     report('move', 0, 0, x, y);
-    touch.timer = setTimeout(() => {
+    touch.hold = setTimeout(() => {
       if (!touch || touch.mode !== 'wait') return;
-      touch.mode = 'done';
+      touch.mode = 'held';
+      shownCell = touch.cell;
       press(names.buttons.right, touch.x0, touch.y0);
     }, HoldMs);
+    touch.grace = setTimeout(() => {
+      if (!touch) return;
+      touch.young = false;
+      if (touch.mode === 'moved') startPaint();
+    }, SecondFingerMs);
+  }
+
+  // The drag paints from where the finger touched, along the way it went.
+  function startPaint() {
+    const left = names.buttons.left;
+    touch.mode = 'paint';
+    shownCell = '';
+    report('down', left, left, touch.x0, touch.y0);
+    for (const p of touch.path) report('move', 0, left, p.x, p.y);
+    touch.path = [];
   }
 
   function touchMove(e) {
     if (!touch || e.pointerId !== touch.id) return;
-    const pt = viewPoint(e), x = pt.x, y = pt.y;
-    const left = names.buttons.left;
-    touch.x = x;
-    touch.y = y;
-    if (touch.mode === 'wait' && Math.hypot(x - touch.x0, y - touch.y0) > TouchSlop) {
-      clearTimeout(touch.timer);
-      touch.mode = 'paint';
-      report('down', left, left, touch.x0, touch.y0);
+    const pt = viewPoint(e);
+    if (touch.mode === 'wait' && Math.hypot(pt.x - touch.x0, pt.y - touch.y0) > TouchSlop) {
+      clearTimeout(touch.hold);
+      touch.mode = 'moved';
     }
-    if (touch.mode === 'paint') report('move', 0, left, x, y);
+    if (touch.mode === 'moved') {
+      touch.path.push(pt);
+      if (!touch.young) startPaint();
+    } else if (touch.mode === 'paint') {
+      report('move', 0, names.buttons.left, pt.x, pt.y);
+    }
+  }
+
+  // Ends the touch; what it bought stays bought, what it only began is
+  // forgotten.
+  function dropTouch() {
+    if (!touch) return;
+    const t = touch;
+    touch = null;
+    clearTimeout(t.hold);
+    clearTimeout(t.grace);
+    if (t.mode === 'paint') report('up', names.buttons.left, 0, t.x0, t.y0);
   }
 
   function touchUp(e) {
     if (!touch || e.pointerId !== touch.id) return;
     const t = touch;
+    if (t.mode === 'moved') startPaint();
     touch = null;
-    clearTimeout(t.timer);
-    if (t.mode === 'wait') press(names.buttons.left, t.x0, t.y0);
-    else if (t.mode === 'paint') report('up', names.buttons.left, 0, t.x, t.y);
+    clearTimeout(t.hold);
+    clearTimeout(t.grace);
+    if (t.mode === 'paint') {
+      const pt = viewPoint(e);
+      report('up', names.buttons.left, 0, pt.x, pt.y);
+    } else if (t.mode === 'wait') {
+      if (t.shown) press(names.buttons.left, t.x0, t.y0);
+      shownCell = t.cell;
+    }
+  }
+
+  // Every finger on the page is counted, wherever it lands.
+  window.addEventListener('pointerdown', (e) => {
+    if (e.pointerType !== 'touch') return;
+    fingers.add(e.pointerId);
+    if (fingers.size > 1) {
+      manyFingers = true;
+      dropTouch();
+    }
+  }, true);
+  for (const type of ['pointerup', 'pointercancel']) {
+    window.addEventListener(type, (e) => {
+      if (e.pointerType !== 'touch') return;
+      fingers.delete(e.pointerId);
+      if (fingers.size === 0) manyFingers = false;
+    }, true);
   }
 
   // Moves over the other controls hide the placement cursor; the caption
@@ -474,10 +623,23 @@
   const fileMenu = $('fileMenu');
   const fileTitle = $('mnuFile');
 
+  const menuItems = () => [...fileMenu.querySelectorAll('[role=menuitem]')];
+  let focusBefore = null;
+
+  // Opening focuses the first item; closing gives the focus back to where it
+  // was, when the menu had it.
   function openMenu(open) {
+    if (open === !fileMenu.hidden) return;
+    if (open) focusBefore = document.activeElement;
+    const hadFocus = fileMenu.contains(document.activeElement);
     fileMenu.hidden = !open;
     fileTitle.setAttribute('aria-expanded', open ? 'true' : 'false');
-    if (open) fileMenu.querySelector('button').focus();
+    if (open) {
+      menuItems()[0].focus();
+    } else if (hadFocus) {
+      if (focusBefore && focusBefore !== document.body && focusBefore.isConnected) focusBefore.focus();
+      else document.activeElement.blur();
+    }
   }
 
   fileTitle.addEventListener('click', () => openMenu(fileMenu.hidden));
@@ -489,10 +651,31 @@
     if (e.altKey && e.key.toLowerCase() === 'f') {
       e.preventDefault();
       openMenu(true);
-    } else if (!fileMenu.hidden) {
-      const id = mnemonics[e.key.toLowerCase()];
-      if (e.key === 'Escape') openMenu(false);
-      else if (id) { e.preventDefault(); $(id).click(); }
+      return;
+    }
+    if (fileMenu.hidden) return;
+    const items = menuItems();
+    const n = items.length;
+    const at = items.indexOf(document.activeElement);
+    const to = {
+      ArrowDown: (at + 1) % n,
+      ArrowUp: at < 0 ? n - 1 : (at + n - 1) % n,
+      Home: 0,
+      End: n - 1,
+    }[e.key];
+    const id = mnemonics[e.key.toLowerCase()];
+    if (to !== undefined) {
+      e.preventDefault();
+      items[to].focus();
+    } else if (e.key === 'Enter' && at >= 0) {
+      e.preventDefault();
+      items[at].click();
+    } else if (e.key === 'Escape') {
+      e.preventDefault();
+      openMenu(false);
+    } else if (id) {
+      e.preventDefault();
+      $(id).click();
     }
   });
 
@@ -563,12 +746,25 @@
     if (started && !ended) Module._VerdlowClose();
   });
 
+  // ---- Offline ----------------------------------------------------------------
+
+  // The worker keeps the page's files so the game plays with no network. Only
+  // a page served over http(s) may have one; without it the page plays as
+  // before, online.
+  function registerWorker() {
+    if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+  // After the page's own files, which the worker fetches again to keep.
+  if (document.readyState === 'complete') registerWorker();
+  else window.addEventListener('load', registerWorker);
+
   // ---- Start-up --------------------------------------------------------------
 
   function start() {
     names = JSON.parse(latin1(Module._VerdlowNames()));
     buildControls();
-    mapContext = mapCanvas.getContext('2d', { alpha: false });
+    mapContext = sizeCanvas(mapCanvas, names.map.w, names.map.h);
     listenToMap();
     scratch = Module._VerdlowAlloc(8);
     const saved = storedCity();

@@ -8,8 +8,10 @@ const CacheName = 'verdlow-@BUILD@';
 const Files = @FILES@;
 
 self.addEventListener('install', (event) => {
+  // Past the browser's own cache, which may still hold the last build's files.
+  const fresh = Files.map((file) => new Request(file, { cache: 'reload' }));
   event.waitUntil(caches.open(CacheName)
-                      .then((cache) => cache.addAll(Files))
+                      .then((cache) => cache.addAll(fresh))
                       .then(() => self.skipWaiting()));
 });
 

@@ -18,6 +18,8 @@ const Types = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.css': 'text/css; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
 // Serves dir under /sub/ (the page must work from a subfolder) on 127.0.0.1.
@@ -37,20 +39,28 @@ function serve(dir = WebDir, prefix = '/sub/') {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}${prefix}`, close: () => server.close() });
+      // Closing drops the connections kept alive too: the server is gone.
+      const close = () => {
+        server.close();
+        server.closeAllConnections();
+      };
+      resolve({ url: `http://127.0.0.1:${server.address().port}${prefix}`, close });
     });
   });
 }
 
-function launch() {
-  return chromium.launch({
+// The browser, or with a profile folder a browser keeping its profile there
+// (as a context).
+function launch(profile) {
+  const options = {
     executablePath: Chromium,
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       // Containers often have a small /dev/shm.
       '--disable-dev-shm-usage'],
-  });
+  };
+  return profile ? chromium.launchPersistentContext(profile, options) : chromium.launch(options);
 }
 
 module.exports = { Root, WebDir, SaveFileSize, serve, launch };

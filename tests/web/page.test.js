@@ -27,9 +27,13 @@ after(async () => {
 });
 
 // A fresh browser profile (empty storage) with the page started and paused.
-// init runs in the page before its scripts, on every load.
+// init runs in the page before its scripts, on every load. The viewport
+// shows the window at 1x unless a test asks for another; no offline worker
+// unless a test asks for one.
 async function openPage(init, options = {}) {
-  const context = await browser.newContext(options);
+  const context = await browser.newContext({
+    viewport: { width: 800, height: 600 }, serviceWorkers: 'block', ...options,
+  });
   await context.clock.install({ time: 0 });
   await context.clock.pauseAt(1000);
   if (init) await context.addInitScript(init);
@@ -159,11 +163,6 @@ test('start-up: the new city, its caption, the controls and their tooltips', asy
     return [c.width, c.height, c.getBoundingClientRect().left - document.getElementById('content').getBoundingClientRect().left];
   });
   assert.deepEqual(size, [377, 325, 10]);  // 8 + the 2-pixel frame
-  // The window grows by whole steps on a large viewport, never below 1x.
-  for (const [width, height, shown] of [[1200, 1000, 754], [400, 300, 377], [1700, 1500, 1131]]) {
-    await page.setViewportSize({ width, height });
-    assert.equal((await page.locator('#pbSCREEN').boundingBox()).width, shown, `${width} x ${height}`);
-  }
   // Nothing is stored before the first save.
   assert.equal(await stored(page), null);
   await frame(page);
@@ -392,32 +391,264 @@ test('storage that refuses the city warns once and play goes on', async () => {
   await page.context().close();
 });
 
-test('touch: a tap builds, a finger drag paints, a touch held still bulldozes', async () => {
-  const page = await openPage(null, { hasTouch: true });
-  const cdp = await page.context().newCDPSession(page);
-  const touch = async (type, col, row) => {
-    const p = await cell(page, col, row);
-    await cdp.send('Input.dispatchTouchEvent', {
-      type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y }],
-    });
-  };
-  await chooseTool(page, 0);
-  await touch('touchStart', 3, 3);
-  await touch('touchEnd', 3, 3);
-  await chooseTool(page, 10);
-  await touch('touchStart', 1, 10);
-  for (const col of [2, 3, 4]) await touch('touchMove', col, 10);
-  await touch('touchEnd', 4, 10);
-  let city = await exportCity(page);
-  assert.equal(kindAt(city, 3, 3), 0);
-  assert.deepEqual([1, 2, 3, 4, 5].map((c) => kindAt(city, c, 10)), [10, 10, 10, 10, 100]);
-  assert.equal(header(city).money, 1000000 - 90000 - 4 * 2000);
+// Touches through the DevTools protocol, as a touch screen sends them: every
+// finger down, as [x, y] page points; none for the last lift.
+function touchScreen(page) {
+  const cdp = page.context().newCDPSession(page);
+  return async (type, ...points) => (await cdp).send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })),
+  });
+}
+const at = async (page, col, row) => {
+  const p = await cell(page, col, row);
+  return [p.x, p.y];
+};
 
-  await touch('touchStart', 3, 3);
+// A phone held upright: 390 x 844 page pixels at 3 device pixels each, touch only.
+const Phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+test('the window fits every screen: whole steps where they fill it, never scrolled', async () => {
+  const page = await openPage();
+  const cdp = await page.context().newCDPSession(page);
+  // Device pixels per game pixel: a whole step, or null for the largest fit,
+  // where each canvas holds its picture at the next step up.
+  const cases = [
+    [360, 640, 3, null], [390, 844, 3, 2], [844, 390, 3, 2], [820, 1180, 2, null],
+    [1366, 768, 1, null], [1920, 1080, 1, 2], [800, 600, 1, 1], [320, 480, 2, 1],
+  ];
+  for (const [width, height, ratio, step] of cases) {
+    const what = `${width} x ${height} at ${ratio}`;
+    await cdp.send('Emulation.setDeviceMetricsOverride',
+      { width, height, deviceScaleFactor: ratio, mobile: ratio > 1 });
+    // The page fits itself on the resize; a page that does not times out here.
+    await page.waitForFunction(([w, h, r]) => {
+      const box = document.getElementById('window').getBoundingClientRect();
+      return innerWidth === w && devicePixelRatio === r && box.right <= w + 0.01 && box.bottom <= h + 0.01 &&
+        Math.max(box.width / w, box.height / h) >= 0.75;
+    }, [width, height, ratio], { timeout: 3000 }).catch(() => {});
+    const got = await page.evaluate(() => {
+      const page = document.documentElement;
+      const box = (id) => document.getElementById(id).getBoundingClientRect();
+      return { window: box('window'), line: box('toolLine'), tool: document.getElementById('toolLine').textContent,
+        scrolls: page.scrollWidth > page.clientWidth || page.scrollHeight > page.clientHeight,
+        canvas: document.getElementById('pbSCREEN').width };
+    });
+    const { window: win, line } = got;
+    assert.ok(win.left >= 0 && win.top >= 0 && win.right <= width + 0.01 && line.bottom <= height + 0.01,
+      `${what}: window ${JSON.stringify(win)}, tool line ${JSON.stringify(line)}`);
+    assert.ok(line.top >= win.bottom - 0.01 && got.tool !== '', `${what}: tool line under the window`);
+    assert.equal(got.scrolls, false, `${what}: scrolls`);
+    assert.ok(Math.max(win.width / width, win.height / height) >= 0.75, `${what}: fills ${win.width} x ${win.height}`);
+    const shown = win.width * ratio / 547;  // the window is 545 pixels wide and its border 1
+    if (step) {
+      assert.ok(Math.abs(shown - step) < 1e-3, `${what}: ${shown} device pixels per game pixel`);
+      assert.equal(got.canvas, 377, what);
+    } else {
+      assert.ok(Math.abs(shown - Math.round(shown)) > 1e-3, `${what}: ${shown}`);
+      assert.equal(got.canvas, 377 * Math.ceil(shown), what);
+    }
+  }
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// Whole steps make every game pixel an n x n block of device pixels.
+test('at whole steps the map on screen is its canvas scaled by the step', async () => {
+  const cases = [
+    { viewport: { width: 1200, height: 1000 }, deviceScaleFactor: 1, step: 2 },
+    { ...Phone, step: 2 },
+  ];
+  for (const { step, ...options } of cases) {
+    const page = await openPage(null, options);
+    await importCity(page, withMonth(Town, 7));
+    await page.hover('#lblPOP');
+    await frame(page);
+    const canvas = await canvasPixels(page);
+    const box = await page.locator('#pbSCREEN').boundingBox();
+    // The protocol's own capture, in device pixels: the clip is not rounded
+    // to page pixels.
+    const cdp = await page.context().newCDPSession(page);
+    const { data } = await cdp.send('Page.captureScreenshot',
+      { clip: { ...box, scale: options.deviceScaleFactor } });
+    const shot = decodePng(Buffer.from(data, 'base64'));
+    assert.deepEqual([shot.width, shot.height], [377 * step, 325 * step]);
+    let differ = 0;
+    for (let y = 0; y < shot.height; ++y) {
+      for (let x = 0; x < shot.width; ++x) {
+        const a = (y * shot.width + x) * 4;
+        const b = (Math.floor(y / step) * 377 + Math.floor(x / step)) * 4;
+        if (shot.rgba[a] !== canvas[b] || shot.rgba[a + 1] !== canvas[b + 1] || shot.rgba[a + 2] !== canvas[b + 2]) ++differ;
+      }
+    }
+    assert.equal(differ, 0, `${options.deviceScaleFactor}: ${differ} device pixels differ`);
+    await page.context().close();
+  }
+});
+
+test('touch: a tap shows a cell, a tap on it again builds, a drag paints, a hold bulldozes', async () => {
+  const page = await openPage(null, Phone);
+  const touch = touchScreen(page);
+  const tap = async (col, row) => {
+    await touch('touchStart', await at(page, col, row));
+    await touch('touchEnd');
+  };
+  await page.tap('#Selector0');
+  // The tool's name and price are on screen before anything is bought.
+  assert.equal(await text(page, 'toolLine'), 'Small residential zone, $90,000');
+  await tap(3, 3);
+  assert.equal(await text(page, 'lblZNum'), 'Open Space');
+  assert.equal(await text(page, 'lblLV'), '$100');
+  await tap(3, 3);
+  // A tap on another cell moves the look there; only the next one builds.
+  await tap(5, 3);
+  await tap(6, 3);
+  await tap(6, 3);
+  let city = await exportCity(page);
+  assert.deepEqual([kindAt(city, 3, 3), kindAt(city, 5, 3), kindAt(city, 6, 3)], [0, 100, 0]);
+  assert.equal(header(city).money, 1000000 - 2 * 90000);
+
+  // A road painted by a finger: once the finger is past its first moments,
+  // as it goes, and from where it touched.
+  await page.tap('#Selector10');
+  assert.equal(await text(page, 'toolLine'), 'Road: T-junction, $2,000');
+  for (const row of [10, 12]) {
+    await touch('touchStart', await at(page, 1, row));
+    if (row === 12) await page.clock.runFor(200);
+    for (const col of [2, 3, 4]) await touch('touchMove', await at(page, col, row));
+    await touch('touchEnd');
+  }
+  city = await exportCity(page);
+  for (const row of [10, 12]) {
+    assert.deepEqual([1, 2, 3, 4, 5].map((c) => kindAt(city, c, row)), [10, 10, 10, 10, 100], `row ${row}`);
+  }
+  assert.equal(header(city).money, 1000000 - 2 * 90000 - 8 * 2000);
+
+  await touch('touchStart', await at(page, 3, 3));
   await page.clock.runFor(600);
-  await touch('touchEnd', 3, 3);
+  await touch('touchEnd');
   city = await exportCity(page);
   assert.equal(kindAt(city, 3, 3), 100);
   assert.deepEqual(page.errors, []);
   await page.context().close();
+});
+
+test('two fingers never spend, and a swipe from the left edge stays on the page', async () => {
+  const page = await openPage(null, Phone);
+  // A page to go back to.
+  await page.goto(server.url + '?again');
+  await started(page);
+  const touch = touchScreen(page);
+  await page.tap('#Selector10');
+  const before = await exportCity(page);
+  // A finger drags across two cells; a second lands before the drag is bought,
+  // and both move on.
+  await touch('touchStart', await at(page, 1, 5));
+  await touch('touchMove', await at(page, 2, 5));
+  await touch('touchMove', await at(page, 3, 5));
+  await touch('touchStart', await at(page, 3, 5), await at(page, 6, 8));
+  await touch('touchMove', await at(page, 4, 5), await at(page, 8, 8));
+  await touch('touchMove', await at(page, 5, 5), await at(page, 8, 9));
+  await touch('touchEnd');
+  // Two fingers panning together, then one left to lift last.
+  await touch('touchStart', await at(page, 2, 12), await at(page, 5, 12));
+  for (const row of [13, 14, 15]) await touch('touchMove', await at(page, 2, row), await at(page, 5, row));
+  await touch('touchEnd', await at(page, 2, 15));
+  await touch('touchEnd');
+  // A pinch out and back in, as the browser makes one.
+  const cdp = await page.context().newCDPSession(page);
+  const centre = await at(page, 14, 12);
+  for (const scaleFactor of [2, 0.5]) {
+    await cdp.send('Input.synthesizePinchGesture',
+      { x: centre[0], y: centre[1], scaleFactor, gestureSourceType: 'touch' });
+  }
+  // A swipe from the left edge to the right, across the map.
+  const y = (await at(page, 0, 12))[1];
+  await touch('touchStart', [1, y]);
+  for (let x = 40; x <= 360; x += 40) await touch('touchMove', [x, y]);
+  await touch('touchEnd');
+  await page.clock.runFor(1000);
+  assert.equal(page.url(), server.url + '?again');
+  assert.ok((await exportCity(page)).equals(before), 'two fingers changed the city');
+  // Headless chromium makes neither a browser zoom nor a history swipe: what
+  // the browser obeys for them is checked instead.
+  const looks = await page.evaluate(() => {
+    const root = getComputedStyle(document.documentElement);
+    return [root.overscrollBehaviorX, root.overscrollBehaviorY,
+      getComputedStyle(document.getElementById('pbSCREENFrame')).touchAction];
+  });
+  assert.deepEqual(looks, ['none', 'none', 'pinch-zoom']);
+
+  // One finger still builds.
+  await touch('touchStart', await at(page, 10, 10));
+  await touch('touchEnd');
+  await touch('touchStart', await at(page, 10, 10));
+  await touch('touchEnd');
+  const city = await exportCity(page);
+  assert.equal(kindAt(city, 10, 10), 10);
+  assert.equal(header(city).money, header(before).money - 2000);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('the File menu from the keyboard', async () => {
+  const page = await openPage();
+  const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+  const cases = [
+    [['Alt+f'], 'mnuNew'],
+    [['ArrowDown'], 'mnuImport'],
+    [['ArrowUp', 'ArrowUp'], 'mnuExit'],
+    [['ArrowDown'], 'mnuNew'],
+    [['End'], 'mnuExit'],
+    [['Home', 'ArrowDown', 'ArrowDown'], 'mnuExport'],
+    [['Escape'], 'BODY'],
+  ];
+  for (const [keys, want] of cases) {
+    for (const key of keys) await page.keyboard.press(key);
+    assert.equal(await focused(), want, keys.join(' '));
+  }
+  assert.equal(await page.isVisible('#fileMenu'), false);
+  // Focus goes back where it was: here, to the menu's title.
+  await page.click('#mnuFile');
+  await page.keyboard.press('Escape');
+  assert.deepEqual([await page.isVisible('#fileMenu'), await focused()], [false, 'mnuFile']);
+  // Enter runs the focused item; the mnemonics still do.
+  for (const keys of [['End', 'ArrowUp', 'Enter'], ['p']]) {
+    await page.keyboard.press('Alt+f');
+    const [download] = await Promise.all([page.waitForEvent('download'),
+      (async () => { for (const key of keys) await page.keyboard.press(key); })()]);
+    assert.equal(download.suggestedFilename(), 'save.bin', keys.join(' '));
+    assert.equal(await page.isVisible('#fileMenu'), false);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// A profile kept on disk, as an installed app has; the worker is the page's own.
+test('installable, and a reload with no network plays', async () => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-profile-'));
+  const own = await serve();
+  const context = await launch(profile);
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(own.url);
+    await started(page);
+    await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null);
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+
+    own.close();
+    await context.setOffline(true);
+    await page.reload();
+    await started(page);
+    await page.waitForFunction(() => performance.getEntriesByName('verdlow-first-frame').length > 0);
+    assert.match(await text(page, 'Caption'), /^Verdlow - \$1000000/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    own.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 });
