@@ -9,7 +9,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { Root, SaveFileSize, serve, launch } = require('./helpers');
+const { Root, WebDir, SaveFileSize, serve, launch } = require('./helpers');
 const { decodePng } = require('./png');
 
 const Snapshot = process.env.VERDLOW_SNAPSHOT || path.join(Root, 'build/check/snapshot');
@@ -650,5 +650,25 @@ test('installable, and a reload with no network plays', async () => {
     await context.close();
     own.close();
     fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+// The worker's cache is named after what it keeps: a changed file makes a new
+// cache, which the browser takes as a new worker; the same files, the same.
+test('a new build gets a new offline cache', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-web-'));
+  try {
+    for (const name of fs.readdirSync(WebDir)) fs.copyFileSync(path.join(WebDir, name), path.join(dir, name));
+    const cacheName = () => {
+      execFileSync(process.execPath, [path.join(Root, 'web/pack.js'), path.join(Root, 'assets/AppIcon.xpm'),
+        path.join(Root, 'web/sw.js'), dir]);
+      return /'(verdlow-[0-9a-f]{16})'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
+    };
+    const first = cacheName();
+    assert.equal(cacheName(), first);
+    fs.appendFileSync(path.join(dir, 'verdlow.wasm'), Buffer.from([0]));
+    assert.notEqual(cacheName(), first);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
   }
 });
