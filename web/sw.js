@@ -8,8 +8,9 @@ const CacheName = 'verdlow-@BUILD@';
 const Files = @FILES@;
 
 self.addEventListener('install', (event) => {
-  // Past the browser's own cache, which may still hold the last build's files.
-  const fresh = Files.map((file) => new Request(file, { cache: 'reload' }));
+  // Asked of the server, not the browser's own cache, which may still hold
+  // the last build's files; an unchanged file comes back as "not modified".
+  const fresh = Files.map((file) => new Request(file, { cache: 'no-cache' }));
   event.waitUntil(caches.open(CacheName)
                       .then((cache) => cache.addAll(fresh))
                       .then(() => self.skipWaiting()));

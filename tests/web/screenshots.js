@@ -1,5 +1,7 @@
 // Developer tool, not a test: screenshots of the page in headless chromium,
-// at 1x and 2x, with the demo town imported, for the README and for a look.
+// with the demo town imported, for the README and for a look: the window at
+// 1x and 2x, and a phone held upright (390 x 844 at 3 device pixels each,
+// touch) with a road curve chosen and a cell shown by a tap.
 //   node tests/web/screenshots.js [OUTDIR]   (default assets/readme)
 'use strict';
 
@@ -7,15 +9,24 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { Root, serve, launch } = require('./helpers');
 
+const Shots = [
+  { file: 'web.png', options: { viewport: { width: 547, height: 494 } } },
+  { file: 'web-2x.png', options: { viewport: { width: 1094, height: 988 } } },
+  {
+    file: 'web-phone.png',
+    options: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  },
+];
+
 (async () => {
   const out = path.resolve(process.argv[2] || path.join(Root, 'assets/readme'));
   const town = fs.readFileSync(path.join(Root, 'tests/fuzz_corpus/town_june.bin'));
   const server = await serve();
   const browser = await launch();
   try {
-    for (const [scale, viewport, file] of [[1, { width: 547, height: 476 }, 'web.png'],
-      [2, { width: 1094, height: 952 }, 'web-2x.png']]) {
-      const page = await browser.newPage({ viewport });
+    for (const { file, options } of Shots) {
+      const context = await browser.newContext({ serviceWorkers: 'block', ...options });
+      const page = await context.newPage();
       await page.goto(server.url);
       await page.waitForFunction(() => document.getElementById('Caption').textContent !== '');
       const [chooser] = await Promise.all([page.waitForEvent('filechooser'),
@@ -24,11 +35,17 @@ const { Root, serve, launch } = require('./helpers');
       await page.waitForFunction(() => /^Imported/.test(document.getElementById('notice').textContent));
       await page.click('#notice');
       const box = await page.locator('#pbSCREEN').boundingBox();
-      await page.mouse.move(box.x + 150 * scale, box.y + 120 * scale);
+      const k = box.width / 377;
+      if (options.hasTouch) {
+        await page.tap('#Selector12');
+        await page.touchscreen.tap(box.x + 150 * k, box.y + 120 * k);
+      } else {
+        await page.mouse.move(box.x + 150 * k, box.y + 120 * k);
+      }
       await page.waitForTimeout(1500);  // a few frames, a bird or two
       await page.screenshot({ path: path.join(out, file) });
-      console.log(path.join(out, file), `(${scale}x)`);
-      await page.close();
+      console.log(path.join(out, file));
+      await context.close();
     }
   } finally {
     await browser.close();
