@@ -586,9 +586,12 @@
     }
   }
 
-  // Every finger on the page is counted, wherever it lands.
+  // Every finger on the page is counted, wherever it lands. One that lands
+  // off the map (choosing another tool, say) ends the look: the cell is shown
+  // again, with that tool's cursor, before a tap builds there.
   window.addEventListener('pointerdown', (e) => {
     if (e.pointerType !== 'touch') return;
+    if (!mapFrame || !mapFrame.contains(e.target)) shownCell = '';
     fingers.add(e.pointerId);
     if (fingers.size > 1) {
       manyFingers = true;

@@ -503,8 +503,12 @@ test('touch: a tap shows a cell, a tap on it again builds, a drag paints, a hold
   await tap(5, 3);
   await tap(6, 3);
   await tap(6, 3);
+  // A touch elsewhere (here another tool) ends the look.
+  await tap(8, 3);
+  await page.tap('#Selector1');
+  await tap(8, 3);
   let city = await exportCity(page);
-  assert.deepEqual([kindAt(city, 3, 3), kindAt(city, 5, 3), kindAt(city, 6, 3)], [0, 100, 0]);
+  assert.deepEqual([3, 5, 6, 8].map((col) => kindAt(city, col, 3)), [0, 100, 0, 100]);
   assert.equal(header(city).money, 1000000 - 2 * 90000);
 
   // A road painted by a finger: once the finger is past its first moments,
