@@ -739,6 +739,7 @@
     ended = true;
     stopTimers();
     win.hidden = true;
+    toolLine.hidden = true;
     $('notice').hidden = true;
     $('ended').hidden = false;
     document.title = 'Verdlow';
