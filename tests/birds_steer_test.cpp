@@ -61,6 +61,8 @@ TEST_F(BirdSteer, BirdOutsideTheMarginRetiresOnlyAfterItsTimeToComeIn) {
         {100, 100, 0, 1000000, false},  // inside, however old
         {-10, 100, 0, 5000, false},     // the margin still counts as inside
         {-11, 100, 0, 5000, true},
+        {100, -10, 0, 5000, false},
+        {100, -11, 0, 5000, true},
         {387, 100, 0, 5000, false},
         {388, 100, 0, 5000, true},
         {100, 335, 0, 5000, false},
@@ -147,6 +149,15 @@ TEST_F(BirdSteer, WorkingValuesAreSharedAcrossTheBirdsOfOneCall) {
          {103, 106, 18, 1, 103, 0},
          1,
          19,
+         2,
+         false},
+        // The flocker is exactly 10 from the second bird and 20 from its
+        // target: half is near enough, so both take the flock branch.
+        {"a flock distance of exactly half the target distance flocks",
+         {100, 100, 0, 1, 100, 121, 1},
+         {100, 111, 0, 1, 100, 1000},
+         0,
+         0,
          2,
          false},
     };

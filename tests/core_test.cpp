@@ -91,6 +91,7 @@ TEST(Calendar, MonthNameGivesTheTextAndSetsTheSeason) {
 TEST(NewCity, MakesFreshLandAndTheNewCityValues) {
     Crime = 7;
     Map(3, 4).AltStyle = 2;
+    ResetRandom();
     NewCity();
     for (int c = 0; c < MapCols; ++c) {
         for (int r = 0; r < MapRows; ++r) {
@@ -105,6 +106,14 @@ TEST(NewCity, MakesFreshLandAndTheNewCityValues) {
             ASSERT_LE(t.TurfIndex, 8);
         }
     }
+    // One draw per tile, column by column: round(U * 8) of the generator's
+    // 1st, 2nd, 3rd, 26th, 51st and 725th numbers.
+    const struct {
+        int Col, Row;
+        int16_t Turf;
+    } turfs[] = {{0, 0, 3}, {0, 1, 3}, {0, 2, 6}, {1, 0, 4}, {2, 0, 3}, {28, 24, 0}};
+    for (const auto& t : turfs)
+        EXPECT_EQ(Map(t.Col, t.Row).TurfIndex, t.Turf) << t.Col << "," << t.Row;
     EXPECT_EQ(Map(3, 4).AltStyle, 2);  // left as it was
     EXPECT_EQ(Crime, 7);               // untouched
     EXPECT_EQ(Money, 1000000);
