@@ -228,6 +228,7 @@ TEST_F(MapMouse, BuildingSetsUpEachKindAndCharges) {
 
         SCOPED_TRACE("kind " + std::to_string(kind));
         EXPECT_EQ(t.Kind, kind);
+        EXPECT_EQ(Map(col + 1, row + 1).Kind, kind >= 21 && kind <= 32 ? KindStructure : KindFree);
         EXPECT_EQ(Money, 0);
         EXPECT_EQ(t.TurfIndex, 3);
         EXPECT_EQ(t.LandValue, 555);
@@ -415,6 +416,15 @@ TEST_F(MapMouse, BulldozingRefundsTheLandValueAndClearsTheCell) {
     EXPECT_EQ(road.Style, 0);
     EXPECT_EQ(road.Title, MakeTitle("Open Space"));
     EXPECT_EQ(road.AltStyle, 2);
+
+    // Only a 2 x 2 anchor takes its partners along: not a crossing, not trees.
+    for (int16_t kind : {20, 33}) {
+        Map(8, 8).Kind = kind;
+        Map(9, 8).Kind = Map(9, 9).Kind = Map(8, 9).Kind = KindStructure;
+        Click(8, 8, 2);
+        EXPECT_EQ(Map(8, 8).Kind, KindFree) << kind;
+        EXPECT_EQ(Map(9, 9).Kind, KindStructure) << kind;
+    }
 
     SelectTool(30);
     Click(5, 5);
