@@ -163,3 +163,25 @@ TEST(Startup, ALoadedCityTakesItsSeasonFromItsMonth) {
     EXPECT_EQ(Crime, 0);  // not part of the file
     EXPECT_EQ(Form1.lblPOP, "-");
 }
+
+// Only season 0 in the file means no city; any other value, however damaged,
+// is a city to play, at start-up as on import.
+TEST(Startup, OnlySeasonZeroMakesANewCity) {
+    const struct {
+        int16_t Season;
+        int32_t Money;
+    } cases[] = {{0, 1000000}, {1, 4321}, {-1, 4321}, {5, 4321}, {-32768, 4321}};
+    TempDir dir;
+    for (const auto& c : cases) {
+        const MapGrid fresh = MapGrid{};
+        const std::vector<uint8_t> bytes = EncodeCity(CityHeader{4321, c.Season, 1907, 6}, fresh);
+        std::ofstream(dir.File("save.bin"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+        FreshStart(dir);
+        EXPECT_EQ(Money, c.Money) << c.Season;
+        // The same bytes brought in by the File menu.
+        Money = 0;
+        ASSERT_TRUE(OnImportCommand(bytes, nullptr));
+        EXPECT_EQ(Money, c.Money) << c.Season;
+    }
+}
