@@ -139,7 +139,7 @@ TEST_F(BirdFlock, SpawnsStartOnTheTopOrLeftEdgeWithTheirSidesTargets) {
 
 // One seed, every draw in its place: the reseed from U * 255, the side, the
 // table's random entries left to right, the speed, then the behaviour draw.
-// Worked out by hand from the generator.
+// Worked out apart from the code, from the generator's definition.
 TEST_F(BirdFlock, OneSeedSpawnsExactlyTheseBirds) {
     ResetRandom();
     for (int i = 0; i < 3; ++i) SpawnBird();
@@ -187,7 +187,7 @@ TEST_F(BirdFlock, OneSeedTicksExactlyThus) {
 }
 
 // Seeds whose deciding draw r = round(U * 100) lands one below or exactly on
-// its threshold, found by hand from the generator.
+// its threshold, found apart from the code, from the generator's definition.
 TEST_F(BirdFlock, ADrawOnTheThresholdFallsOnItsSide) {
     const auto flyAll = [] {
         for (int16_t i = 0; i < BirdCount; ++i) Birds[i] = Flier(i);

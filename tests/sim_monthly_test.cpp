@@ -239,9 +239,9 @@ TEST_F(Monthly, YearTurnBooksTheIncomeShowsItAndSaves) {
 }
 
 // One seed, every draw in its place: the tile pass takes U1..U3 column by
-// column, then the year turn d, f and g. Worked out by hand from the first six
-// draws of a fresh generator: 0.3270184, 0.3578284, 0.7687140, 0.7288621,
-// 0.5163400, 0.1951180.
+// column, then the year turn d, f and g. Worked out apart from the code from
+// the first six draws of a fresh generator: 0.3270184, 0.3578284, 0.7687140,
+// 0.7288621, 0.5163400, 0.1951180.
 TEST_F(Monthly, OneSeedGivesExactlyThisYear) {
     Put(0, 1, 0, 0, 100);    // round(0 + 32.70) = 33
     Put(0, 2, 6, 3, 60);     // round(3 + 21.47) = 24
