@@ -10,6 +10,7 @@
 #include "render/terrain.h"
 #include "render/tiles.h"
 #include "ui/palette.h"
+#include "ui/pointer.h"
 
 void MakeFreeLand(Tile& t) {
     t.Kind = KindFree;
@@ -47,8 +48,9 @@ void StartupBeforeLoad() {
     CreateSurfaces();
     LoadSprites();
 
-    CursorPhase = 1;
-    CursorState = 2;
+    CursorPhase = CursorNoPressYet;
+    CursorState = CursorAllowed;
+    MapHoldsPointer = false;
     ScreenW = static_cast<int16_t>(pbSCREEN.W);
     ScreenH = static_cast<int16_t>(pbSCREEN.H);
     BuildTrig();
