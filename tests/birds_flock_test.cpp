@@ -34,6 +34,21 @@ struct BirdFlock : ::testing::Test {
         b.Behaviour = 16;
         return b;
     }
+    // A bird as a spawn at `clock` leaves it, before any frame moves it.
+    Bird Spawned(int16_t startX, int16_t startY, int16_t targetX, int16_t targetY, int16_t speed,
+                 bool flocks) const {
+        Bird b;
+        b.Active = FlagTrue;
+        b.X = b.StartX = startX;
+        b.Y = b.StartY = startY;
+        b.TargetX = targetX;
+        b.TargetY = targetY;
+        b.Speed = speed;
+        b.Frame = 1;
+        b.SpawnTime = static_cast<int32_t>(clock);
+        b.Behaviour = flocks ? 1 : 16;
+        return b;
+    }
     static void ClearFlock() {
         for (Bird& b : Birds) b = Bird{};
     }
@@ -120,6 +135,99 @@ TEST_F(BirdFlock, SpawnsStartOnTheTopOrLeftEdgeWithTheirSidesTargets) {
     EXPECT_GT(counts[static_cast<int>(Edge::RightInset)], 0);
     EXPECT_NEAR(flockers, spawns / 4, spawns / 20);
     EXPECT_NEAR(fast, spawns / 2, spawns / 20);
+}
+
+// One seed, every draw in its place: the reseed from U * 255, the side, the
+// table's random entries left to right, the speed, then the behaviour draw.
+// Worked out apart from the code, from the generator's definition.
+TEST_F(BirdFlock, OneSeedSpawnsExactlyTheseBirds) {
+    ResetRandom();
+    for (int i = 0; i < 3; ++i) SpawnBird();
+    EXPECT_EQ(Birds[0], Spawned(307, -20, -20, 256, 1, true));  // side 6, r = 18
+    EXPECT_EQ(Birds[1], Spawned(-20, 165, 16, 377, 1, false));  // side 5, r = 78
+    EXPECT_EQ(Birds[2], Spawned(-20, 31, 350, 162, 2, true));   // side 4, r = 10
+    EXPECT_EQ(Birds[3], Bird{});
+}
+
+// Ticks from one seed: spawn (outside winter), the retarget draw r, the
+// retarget's own draws, then the next interval.
+TEST_F(BirdFlock, OneSeedTicksExactlyThus) {
+    int pumps = 0;
+    Platform.PumpEvents = [&] {
+        ++pumps;
+        return true;
+    };
+    const auto tick = [&](int wantPumps, int wantInterval) {
+        pumps = 0;
+        OnBirdTimer();
+        EXPECT_EQ(pumps, wantPumps);
+        EXPECT_EQ(BirdTimerInterval, wantInterval);
+    };
+
+    Season = 3;
+    ResetRandom();
+    tick(14, 1646);  // r = 51: 14 passes to find slot 0, sent to side 5
+    tick(0, 929);    // r = 19
+    tick(1, 1057);   // r = 63: slot 1 at once, side 4
+    tick(1, 509);    // r = 66: slot 3, side 2
+    EXPECT_EQ(Birds[0], Spawned(307, -20, 161, 377, 1, false));
+    EXPECT_EQ(Birds[1], Spawned(48, -20, 350, 280, 1, true));
+    EXPECT_EQ(Birds[2], Spawned(-20, 298, 161, 377, 2, true));
+    EXPECT_EQ(Birds[3], Spawned(-20, 217, 377, 208, 1, true));
+    EXPECT_EQ(Birds[4], Bird{});
+
+    ClearFlock();
+    Season = 1;
+    ResetRandom();
+    tick(0, 876);   // r = 33
+    tick(64, 673);  // r = 77: spawns on pass 50 and finds that bird on pass 64
+    tick(0, 431);   // r = 35
+    EXPECT_EQ(Birds[0], Spawned(-20, 192, 350, 1, 2, true));
+    for (int i = 1; i < BirdCount; ++i) EXPECT_EQ(Birds[i], Bird{}) << i;
+}
+
+// Seeds whose deciding draw r = round(U * 100) lands one below or exactly on
+// its threshold, found apart from the code, from the generator's definition.
+TEST_F(BirdFlock, ADrawOnTheThresholdFallsOnItsSide) {
+    const auto flyAll = [] {
+        for (int16_t i = 0; i < BirdCount; ++i) Birds[i] = Flier(i);
+    };
+    int pumps = 0;
+    Platform.PumpEvents = [&] {
+        ++pumps;
+        return true;
+    };
+    // A tick searches for a bird to retarget from r = 50 on.
+    const struct {
+        float Seed;
+        bool Searches;
+    } ticks[] = {{41, false}, {135, true}};  // r = 49, 50
+    Season = 1;
+    for (const auto& c : ticks) {
+        flyAll();
+        pumps = 0;
+        Reseed(c.Seed);
+        OnBirdTimer();
+        EXPECT_EQ(pumps > 0, c.Searches) << c.Seed;
+    }
+    // A spawned bird flocks below r = 25, a retargeted one below r = 50.
+    const struct {
+        bool Spawn;
+        float Seed;
+        int Slot;
+        int32_t Behaviour;
+    } behaviours[] = {
+        {true, 211, 0, 1},   // r = 24
+        {true, 34, 0, 16},   // r = 25
+        {false, 11, 3, 1},   // r = 49
+        {false, 72, 1, 16},  // r = 50
+    };
+    for (const auto& c : behaviours) {
+        c.Spawn ? ClearFlock() : flyAll();  // fliers start solitary (16)
+        Reseed(c.Seed);
+        c.Spawn ? SpawnBird() : RetargetBird();
+        EXPECT_EQ(Birds[c.Slot].Behaviour, c.Behaviour) << c.Seed;
+    }
 }
 
 TEST_F(BirdFlock, ResetParksTheSlotAndKeepsItsSpawnTime) {

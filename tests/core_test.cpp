@@ -91,6 +91,7 @@ TEST(Calendar, MonthNameGivesTheTextAndSetsTheSeason) {
 TEST(NewCity, MakesFreshLandAndTheNewCityValues) {
     Crime = 7;
     Map(3, 4).AltStyle = 2;
+    ResetRandom();
     NewCity();
     for (int c = 0; c < MapCols; ++c) {
         for (int r = 0; r < MapRows; ++r) {
@@ -105,6 +106,14 @@ TEST(NewCity, MakesFreshLandAndTheNewCityValues) {
             ASSERT_LE(t.TurfIndex, 8);
         }
     }
+    // One draw per tile, column by column: round(U * 8) of the generator's
+    // 1st, 2nd, 3rd, 26th, 51st and 725th numbers.
+    const struct {
+        int Col, Row;
+        int16_t Turf;
+    } turfs[] = {{0, 0, 3}, {0, 1, 3}, {0, 2, 6}, {1, 0, 4}, {2, 0, 3}, {28, 24, 0}};
+    for (const auto& t : turfs)
+        EXPECT_EQ(Map(t.Col, t.Row).TurfIndex, t.Turf) << t.Col << "," << t.Row;
     EXPECT_EQ(Map(3, 4).AltStyle, 2);  // left as it was
     EXPECT_EQ(Crime, 7);               // untouched
     EXPECT_EQ(Money, 1000000);
@@ -153,4 +162,26 @@ TEST(Startup, ALoadedCityTakesItsSeasonFromItsMonth) {
     EXPECT_TRUE(saved.Cells == Map.Cells);
     EXPECT_EQ(Crime, 0);  // not part of the file
     EXPECT_EQ(Form1.lblPOP, "-");
+}
+
+// Only season 0 in the file means no city; any other value, however damaged,
+// is a city to play, at start-up as on import.
+TEST(Startup, OnlySeasonZeroMakesANewCity) {
+    const struct {
+        int16_t Season;
+        int32_t Money;
+    } cases[] = {{0, 1000000}, {1, 4321}, {-1, 4321}, {5, 4321}, {-32768, 4321}};
+    TempDir dir;
+    for (const auto& c : cases) {
+        const MapGrid fresh = MapGrid{};
+        const std::vector<uint8_t> bytes = EncodeCity(CityHeader{4321, c.Season, 1907, 6}, fresh);
+        std::ofstream(dir.File("save.bin"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+        FreshStart(dir);
+        EXPECT_EQ(Money, c.Money) << c.Season;
+        // The same bytes brought in by the File menu.
+        Money = 0;
+        ASSERT_TRUE(OnImportCommand(bytes, nullptr));
+        EXPECT_EQ(Money, c.Money) << c.Season;
+    }
 }
