@@ -759,9 +759,6 @@
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
     navigator.serviceWorker.register('sw.js').catch(() => {});
   }
-  // After the page's own files, which the worker fetches again to keep.
-  if (document.readyState === 'complete') registerWorker();
-  else window.addEventListener('load', registerWorker);
 
   // ---- Start-up --------------------------------------------------------------
 
@@ -780,6 +777,9 @@
     sync();
     fitWindow();
     startTimers();
+    // Once the game is up: the worker's fetches of the page's files then
+    // hold up nothing.
+    registerWorker();
   }
 
   Module.onRuntimeInitialized = start;
