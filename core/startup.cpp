@@ -2,6 +2,7 @@
 
 #include "birds/birds.h"
 #include "core/calendar.h"
+#include "core/invariants.h"
 #include "core/numbers.h"
 #include "core/savefile.h"
 #include "core/state.h"
@@ -63,6 +64,7 @@ void StartupFromLoad() {
     if (Season == 0) NewCity();
     RenderTiles();
     Form1.Caption = StartupCaption();
+    MarkCity();
 }
 
 namespace {
@@ -79,6 +81,8 @@ bool TakeCityInPlay(std::string* error) {
     Form1 = FormTexts{};
     RenderTiles();
     Form1.Caption = StartupCaption();
+    // A city brought in keeps no account with the one before it.
+    MarkCity();
     return SaveCity(error);
 }
 
