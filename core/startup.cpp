@@ -3,7 +3,6 @@
 #include "birds/birds.h"
 #include "core/calendar.h"
 #include "core/invariants.h"
-#include "core/numbers.h"
 #include "core/savefile.h"
 #include "core/state.h"
 #include "render/sprites.h"
@@ -11,16 +10,6 @@
 #include "render/terrain.h"
 #include "render/tiles.h"
 #include "ui/palette.h"
-
-void MakeFreeLand(Tile& t) {
-    t.Kind = KindFree;
-    t.TurfIndex = RoundI16(U() * 8);
-    t.LandValue = 100;
-    t.Pop = 0;
-    t.Growth = 0;
-    t.Style = 0;
-    t.Title.Assign("Open Space");
-}
 
 void NewCity() {
     for (int col = 0; col < MapCols; ++col) {

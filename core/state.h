@@ -104,6 +104,9 @@ extern MapGrid Map;
 
 // Returns the tile, or nullptr for a cell outside the map.
 Tile* CellAt(int col, int row);
+// Makes a tile fresh land: kind 100 on a newly drawn turf swatch, land value
+// 100, no people, no growth, "Open Space". AltStyle stays as it was.
+void MakeFreeLand(Tile& t);
 
 extern int32_t Money;
 extern int16_t Season;  // 1 winter, 2 spring, 3 summer, 4 fall; 0: no city loaded
