@@ -50,7 +50,7 @@ std::vector<Box> OverlaysNow(int w, int h) {
         boxes.push_back(Clipped({ox, oy, 29, 29}, w, h));
     }
     for (const Bird& b : Birds) {
-        if (b.Active != 0) boxes.push_back(Clipped({b.X, b.Y, 29, 29}, w, h));
+        if (b.Active != BirdActive::Idle) boxes.push_back(Clipped({b.X, b.Y, 29, 29}, w, h));
     }
     return boxes;
 }

@@ -23,7 +23,7 @@ struct BirdFlock : ::testing::Test {
 
     static Bird Flier(int16_t marker) {
         Bird b;
-        b.Active = FlagTrue;
+        b.Active = BirdActive::Flying;
         b.X = b.StartX = marker;
         b.Y = b.StartY = static_cast<int16_t>(marker + 1);
         b.TargetX = b.TargetY = 1;
@@ -31,7 +31,7 @@ struct BirdFlock : ::testing::Test {
         b.Speed = 2;
         b.Frame = 3;
         b.SpawnTime = 77;
-        b.Behaviour = 16;
+        b.Behaviour = BirdBehaviour::Solitary;
         return b;
     }
     // A bird as a spawn at `clock` leaves it, before any frame moves it.
@@ -54,7 +54,7 @@ struct BirdFlock : ::testing::Test {
     }
     static bool AnyActive() {
         return std::any_of(std::begin(Birds), std::end(Birds),
-                           [](const Bird& b) { return b.Active != 0; });
+                           [](const Bird& b) { return b.Active != BirdActive::Idle; });
     }
 };
 
@@ -79,14 +79,15 @@ TEST_F(BirdFlock, SpawnTakesTheLowestIdleSlotAndStandsOnItsSpawnPoint) {
     clock = 123456;
     SpawnBird();
     const Bird& b = Birds[1];
-    EXPECT_EQ(b.Active, FlagTrue);
+    EXPECT_EQ(b.Active, BirdActive::Flying);
     EXPECT_TRUE(b.Speed == 1 || b.Speed == 2) << b.Speed;
     EXPECT_EQ(b.Heading, 0);
     EXPECT_EQ(b.Frame, 1);
     EXPECT_EQ(b.X, b.StartX);
     EXPECT_EQ(b.Y, b.StartY);
     EXPECT_EQ(b.SpawnTime, 123456);
-    EXPECT_TRUE(b.Behaviour == 1 || b.Behaviour == 16) << b.Behaviour;
+    EXPECT_TRUE(b.Behaviour == BirdBehaviour::Flocking || b.Behaviour == BirdBehaviour::Solitary)
+        << static_cast<int32_t>(b.Behaviour);
     EXPECT_EQ(Birds[0], Flier(10));
     EXPECT_EQ(Birds[2], Flier(30));
     EXPECT_EQ(Birds[3], Bird{});
@@ -126,7 +127,7 @@ TEST_F(BirdFlock, SpawnsStartOnTheTopOrLeftEdgeWithTheirSidesTargets) {
                 << b.TargetX << "," << b.TargetY;
         }
         ++counts[static_cast<int>(target)];
-        flockers += b.Behaviour == 1;
+        flockers += b.Behaviour == BirdBehaviour::Flocking;
         fast += b.Speed == 2;
     }
     // Sides 0, 3 and 6 (to the left edge) come up one time in three.
@@ -264,7 +265,7 @@ TEST_F(BirdFlock, TicksSpawnOutsideWinterAndInWinterOnlyThroughTheFiftiethPass) 
                 ASSERT_EQ(AnyActive(), pumps >= 50) << pumps;
                 sawLongSearch |= pumps >= 50;
             } else {
-                ASSERT_EQ(Birds[0].Active, FlagTrue);
+                ASSERT_EQ(Birds[0].Active, BirdActive::Flying);
             }
         }
     }
@@ -276,7 +277,7 @@ TEST_F(BirdFlock, WinterRetargetSpawnsOnTheFiftiethPassAndTakesOnlyAFlyingBird) 
     for (int seed = 0; seed < 20; ++seed) {
         ClearFlock();
         Birds[2] = Flier(20);
-        std::vector<int16_t> slot0AtPump;
+        std::vector<BirdActive> slot0AtPump;
         Platform.PumpEvents = [&] {
             // A frame between two passes retires the only bird in flight.
             if (slot0AtPump.empty()) ResetBird(2);
@@ -288,10 +289,11 @@ TEST_F(BirdFlock, WinterRetargetSpawnsOnTheFiftiethPassAndTakesOnlyAFlyingBird) 
 
         ASSERT_GE(slot0AtPump.size(), 50u);
         for (size_t pass = 0; pass < slot0AtPump.size(); ++pass)
-            EXPECT_EQ(slot0AtPump[pass], pass < 50 ? 0 : FlagTrue) << "pump " << pass + 1;
-        EXPECT_EQ(Birds[0].Active, FlagTrue);
+            EXPECT_EQ(slot0AtPump[pass], pass < 50 ? BirdActive::Idle : BirdActive::Flying)
+                << "pump " << pass + 1;
+        EXPECT_EQ(Birds[0].Active, BirdActive::Flying);
         EXPECT_EQ(Birds[2].TargetX, -32);  // retired, never retargeted
-        EXPECT_EQ(Birds[2].Behaviour, 0);
+        EXPECT_EQ(Birds[2].Behaviour, BirdBehaviour::None);
         for (int i : {1, 3, 4, 5}) EXPECT_EQ(Birds[i], Bird{}) << i;
     }
 }
@@ -316,8 +318,9 @@ TEST_F(BirdFlock, RetargetChangesOnlyTargetAndBehaviourOfAFlyingBird) {
         const Bird before = Flier(static_cast<int16_t>(changed * 10));
         Bird after = Birds[changed];
         ++edges[static_cast<int>(TargetEdge(after))];
-        flockers += after.Behaviour == 1;
-        ASSERT_TRUE(after.Behaviour == 1 || after.Behaviour == 16);
+        flockers += after.Behaviour == BirdBehaviour::Flocking;
+        ASSERT_TRUE(after.Behaviour == BirdBehaviour::Flocking ||
+                    after.Behaviour == BirdBehaviour::Solitary);
         after.TargetX = before.TargetX;
         after.TargetY = before.TargetY;
         after.Behaviour = before.Behaviour;
@@ -344,7 +347,7 @@ TEST_F(BirdFlock, RetargetStopsAtOnceWhenTheProgramEnds) {
     // The next one searches normally.
     Platform.PumpEvents = [] { return true; };
     RetargetBird();
-    EXPECT_EQ(Birds[0].Active, FlagTrue);
+    EXPECT_EQ(Birds[0].Active, BirdActive::Flying);
 }
 
 TEST_F(BirdFlock, ATickInsideTheSearchDoesNotStartASecondOne) {
@@ -361,7 +364,7 @@ TEST_F(BirdFlock, ATickInsideTheSearchDoesNotStartASecondOne) {
     RetargetBird();
     EXPECT_EQ(deepest, 1);
     EXPECT_GE(pumps, 1);
-    EXPECT_EQ(Birds[0].Active, FlagTrue);  // the inner tick still spawned
+    EXPECT_EQ(Birds[0].Active, BirdActive::Flying);  // the inner tick still spawned
     EXPECT_GE(BirdTimerInterval, 250);
     EXPECT_LE(BirdTimerInterval, 2000);
 }

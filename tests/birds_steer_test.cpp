@@ -26,12 +26,12 @@ struct BirdSteer : ::testing::Test {
 
 struct Flight {
     int16_t X, Y, Heading, Speed, TargetX, TargetY;
-    int32_t Behaviour = 16;
+    BirdBehaviour Behaviour = BirdBehaviour::Solitary;
 };
 
 Bird Flying(const Flight& f, int32_t spawnTime = 100000) {
     Bird b;
-    b.Active = FlagTrue;
+    b.Active = BirdActive::Flying;
     b.X = b.StartX = f.X;
     b.Y = b.StartY = f.Y;
     b.Heading = f.Heading;
@@ -78,7 +78,7 @@ TEST_F(BirdSteer, BirdOutsideTheMarginRetiresOnlyAfterItsTimeToComeIn) {
         clock = c.Now;
         StepBirds();
         const Bird& b = Birds[0];
-        ASSERT_EQ(b.Active, c.Retired ? FlagFalse : FlagTrue)
+        ASSERT_EQ(b.Active, c.Retired ? BirdActive::Idle : BirdActive::Flying)
             << c.X << "," << c.Y << " aged " << c.Now - c.Spawn;
         if (c.Retired) {
             // The reset slot still went through the step: parked, unmoved,
@@ -146,7 +146,7 @@ TEST_F(BirdSteer, WorkingValuesAreSharedAcrossTheBirdsOfOneCall) {
         // A flocker near the second bird leaves a flock distance that sends the
         // solitary second bird after it: speed 2, turning by the flocker's choice.
         {"a solitary bird follows the flocker's choice",
-         {100, 100, 0, 1, 100, 1000, 1},
+         {100, 100, 0, 1, 100, 1000, BirdBehaviour::Flocking},
          {103, 106, 18, 1, 103, 0},
          1,
          19,
@@ -272,12 +272,12 @@ TEST_F(BirdSteer, BirdsDrawThroughTheirOwnMaskAsBlackSilhouettes) {
 TEST_F(BirdSteer, DamagedSlotsStayWithinBounds) {
     constexpr int16_t Lo = std::numeric_limits<int16_t>::min();
     constexpr int16_t Hi = std::numeric_limits<int16_t>::max();
-    Birds[0] = Flying({Hi, Hi, Hi, Hi, Lo, Lo, 1});
+    Birds[0] = Flying({Hi, Hi, Hi, Hi, Lo, Lo, BirdBehaviour::Flocking});
     Birds[1] = Flying({Lo, Lo, Lo, Lo, Hi, Hi});
-    Birds[2] = Flying({100, 100, 40, 2, 0, 0, 1});
+    Birds[2] = Flying({100, 100, 40, 2, 0, 0, BirdBehaviour::Flocking});
     Birds[2].Frame = Hi;
     Birds[3] = Flying({100, 100, -1, 2, 0, 0});
-    Birds[3].Active = 5;  // neither idle nor the flying flag
+    Birds[3].Active = static_cast<BirdActive>(5);  // neither idle nor the flying flag
     for (int step = 0; step < 3; ++step) StepBirds();
     for (const Bird& b : Birds) {
         EXPECT_GE(b.Heading, 0);

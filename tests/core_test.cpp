@@ -73,6 +73,46 @@ TEST(Title, PadsOrCutsToTwentyBytes) {
     EXPECT_EQ(MakeTitle("  Smith Residence").Trimmed(), "Smith Residence");
 }
 
+// Each band's edges and its neighbours, from the kind table: small zones
+// 0..9, road pieces 10..19, the crossing 20, 2 x 2 buildings 21..32 of which
+// 31 and 32 are safety, decorations 33..36, free land 100, structure part 200.
+TEST(KindBands, EdgesFollowTheKindTable) {
+    struct Band {
+        int Kind;
+        bool Tool, Small, Piece, Road, Big, Safety, Decoration;
+        int32_t Price;
+    };
+    const Band bands[] = {
+        // kind tool   small  piece  road   big    safety decor  price
+        {-1, false, false, false, false, false, false, false, 90000},  // below the table
+        {0, true, true, false, false, false, false, false, 90000},
+        {9, true, true, false, false, false, false, false, 90000},
+        {10, true, false, true, true, false, false, false, 2000},
+        {19, true, false, true, true, false, false, false, 2000},
+        {20, true, false, false, true, false, false, false, 2000},
+        {21, true, false, false, false, true, false, false, 300000},
+        {30, true, false, false, false, true, false, false, 300000},
+        {31, true, false, false, false, true, true, false, 300000},
+        {32, true, false, false, false, true, true, false, 300000},
+        {33, true, false, false, false, false, false, true, 0},
+        {36, true, false, false, false, false, false, true, 0},
+        {37, false, false, false, false, false, false, false, 0},
+        {KindFree, false, false, false, false, false, false, false, 0},
+        {KindStructure, false, false, false, false, false, false, false, 0},
+    };
+    for (const Band& b : bands) {
+        SCOPED_TRACE(b.Kind);
+        EXPECT_EQ(IsToolKind(b.Kind), b.Tool);
+        EXPECT_EQ(IsSmallZoneKind(b.Kind), b.Small);
+        EXPECT_EQ(IsRoadPieceKind(b.Kind), b.Piece);
+        EXPECT_EQ(IsRoadKind(b.Kind), b.Road);
+        EXPECT_EQ(IsBigKind(b.Kind), b.Big);
+        EXPECT_EQ(IsSafetyKind(b.Kind), b.Safety);
+        EXPECT_EQ(IsDecorationKind(b.Kind), b.Decoration);
+        EXPECT_EQ(ToolPrice(static_cast<int16_t>(b.Kind)), b.Price);
+    }
+}
+
 TEST(Calendar, MonthNameGivesTheTextAndSetsTheSeason) {
     const struct {
         int16_t Month;

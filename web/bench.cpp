@@ -15,7 +15,7 @@ namespace {
 // Six birds in the air all the time: a retired bird is replaced at once.
 void KeepSixBirdsFlying() {
     for (int i = 0; i < 6; ++i) {
-        if (Birds[i].Active == 0) SpawnBird();
+        if (Birds[i].Active == BirdActive::Idle) SpawnBird();
     }
 }
 
