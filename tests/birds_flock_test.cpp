@@ -38,7 +38,7 @@ struct BirdFlock : ::testing::Test {
     Bird Spawned(int16_t startX, int16_t startY, int16_t targetX, int16_t targetY, int16_t speed,
                  bool flocks) const {
         Bird b;
-        b.Active = FlagTrue;
+        b.Active = BirdActive::Flying;
         b.X = b.StartX = startX;
         b.Y = b.StartY = startY;
         b.TargetX = targetX;
@@ -46,7 +46,7 @@ struct BirdFlock : ::testing::Test {
         b.Speed = speed;
         b.Frame = 1;
         b.SpawnTime = static_cast<int32_t>(clock);
-        b.Behaviour = flocks ? 1 : 16;
+        b.Behaviour = flocks ? BirdBehaviour::Flocking : BirdBehaviour::Solitary;
         return b;
     }
     static void ClearFlock() {
@@ -216,15 +216,15 @@ TEST_F(BirdFlock, ADrawOnTheThresholdFallsOnItsSide) {
         bool Spawn;
         float Seed;
         int Slot;
-        int32_t Behaviour;
+        BirdBehaviour Behaviour;
     } behaviours[] = {
-        {true, 211, 0, 1},   // r = 24
-        {true, 34, 0, 16},   // r = 25
-        {false, 11, 3, 1},   // r = 49
-        {false, 72, 1, 16},  // r = 50
+        {true, 211, 0, BirdBehaviour::Flocking},  // r = 24
+        {true, 34, 0, BirdBehaviour::Solitary},   // r = 25
+        {false, 11, 3, BirdBehaviour::Flocking},  // r = 49
+        {false, 72, 1, BirdBehaviour::Solitary},  // r = 50
     };
     for (const auto& c : behaviours) {
-        c.Spawn ? ClearFlock() : flyAll();  // fliers start solitary (16)
+        c.Spawn ? ClearFlock() : flyAll();  // fliers start solitary
         Reseed(c.Seed);
         c.Spawn ? SpawnBird() : RetargetBird();
         EXPECT_EQ(Birds[c.Slot].Behaviour, c.Behaviour) << c.Seed;

@@ -157,7 +157,7 @@ TEST_F(BirdSteer, WorkingValuesAreSharedAcrossTheBirdsOfOneCall) {
         // The second bird sits straight behind the flocker: its two turning
         // candidates lie equally near, and the first of them keeps the choice.
         {"a flock tie keeps the earlier candidate",
-         {100, 100, 0, 1, 100, 1000, 1},
+         {100, 100, 0, 1, 100, 1000, BirdBehaviour::Flocking},
          {100, 90, 18, 2, 100, -20},
          1,
          19,
@@ -166,14 +166,14 @@ TEST_F(BirdSteer, WorkingValuesAreSharedAcrossTheBirdsOfOneCall) {
         // The second bird at (200, 0) and the idle slots at (0, 0) lie equally
         // near the flocker's two turns: the lower slot, nearer its right turn, wins.
         {"equally near neighbours: the lower slot keeps the choice",
-         {100, 100, 18, 1, 100, 1000, 1},
+         {100, 100, 18, 1, 100, 1000, BirdBehaviour::Flocking},
          {200, 0, 18, 2, 200, -20},
          17,
          18,
          2,
          true},
         {"a flock distance of exactly half the target distance flocks",
-         {100, 100, 0, 1, 100, 121, 1},
+         {100, 100, 0, 1, 100, 121, BirdBehaviour::Flocking},
          {100, 111, 0, 1, 100, 1000},
          0,
          0,
@@ -204,7 +204,7 @@ TEST_F(BirdSteer, WorkingValuesAreSharedAcrossTheBirdsOfOneCall) {
 TEST_F(BirdSteer, OneFlightGivesExactlyThesePlaces) {
     for (Bird& b : Birds) b = Bird{};
     Birds[0] = Flying({50, 40, 0, 1, 300, 200});
-    Birds[1] = Flying({120, 60, 9, 1, 10, 300, 1});
+    Birds[1] = Flying({120, 60, 9, 1, 10, 300, BirdBehaviour::Flocking});
     Birds[2] = Flying({200, 250, 18, 2, 200, -20});
     const struct {
         int Step;
