@@ -1,7 +1,6 @@
 #include "render/frame.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "birds/birds.h"
 #include "core/calendar.h"
@@ -59,13 +58,18 @@ std::vector<Box> OverlaysNow(int w, int h) {
 // window repaints only those.
 void CopyBoxToScreen(const Box& b) {
     for (int y = b.Y; y < b.Y + b.H; ++y) {
-        const uint32_t* from = &Buffer2.At(b.X, y);
-        uint32_t* to = &pbSCREEN.At(b.X, y);
-        if (std::memcmp(from, to, sizeof(uint32_t) * b.W) != 0) {
-            std::memcpy(to, from, sizeof(uint32_t) * b.W);
+        if (CopyRowIfChanged(&pbSCREEN.At(b.X, y), &Buffer2.At(b.X, y), static_cast<size_t>(b.W))) {
             ScreenRowsChanged[y] = 1;
         }
     }
+}
+
+// One row of land AND mask layer OR colour layer, into both the cache and the
+// back buffer. No two of the rows overlap, which lets it vectorise.
+void ComposeRow(uint32_t* __restrict cache, uint32_t* __restrict back,
+                const uint32_t* __restrict land, const uint32_t* __restrict mask,
+                const uint32_t* __restrict colour, int w) {
+    for (int x = 0; x < w; ++x) back[x] = cache[x] = (land[x] & mask[x]) | colour[x];
 }
 
 }  // namespace
@@ -89,12 +93,9 @@ void ComposeFrame() {
         // The three raster passes fused into one sweep that fills both the
         // cache and the back buffer: the same pixels, a third of the traffic.
         for (int y = 0; y < h; ++y) {
-            const uint32_t* l = &land.Px[static_cast<size_t>(y) * land.W];
-            const uint32_t* m = &BGPB2.At(0, y);
-            const uint32_t* c = &BGPB.At(0, y);
-            uint32_t* cache = &LandAndTiles.At(0, y);
-            uint32_t* back = &Buffer2.At(0, y);
-            for (int x = 0; x < w; ++x) back[x] = cache[x] = (l[x] & m[x]) | c[x];
+            ComposeRow(&LandAndTiles.At(0, y), &Buffer2.At(0, y),
+                       &land.Px[static_cast<size_t>(y) * land.W], &BGPB2.At(0, y), &BGPB.At(0, y),
+                       w);
         }
         MadeAtVersion = LayersVersion;
         MadeFromLand = &land;
