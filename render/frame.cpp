@@ -24,13 +24,15 @@ struct Box {
     int X, Y, W, H;
 };
 
-// Land AND mask layer OR colour layer: it changes only when the layers are
-// redrawn or the season turns, so it is made on those events and each frame
-// starts from it.
-Surface LandAndTiles;
+// Land AND mask layer OR colour layer changes only when the layers are
+// redrawn or the season turns: the whole view is composed on those events,
+// and between them a frame composes again only what it drew over. What the
+// last whole composition was made from:
 uint64_t MadeAtVersion = 0;
 const Surface* MadeFromLand = nullptr;
-// What the last frame drew over it: the cursor's and the birds' boxes.
+int MadeW = 0, MadeH = 0;
+// What the last frame drew over the land and tiles: the cursor's and the
+// birds' boxes.
 std::vector<Box> LastOverlays;
 
 Box Clipped(Box b, int w, int h) {
@@ -64,12 +66,54 @@ void CopyBoxToScreen(const Box& b) {
     }
 }
 
-// One row of land AND mask layer OR colour layer, into both the cache and the
-// back buffer. No two of the rows overlap, which lets it vectorise.
-void ComposeRow(uint32_t* __restrict cache, uint32_t* __restrict back,
-                const uint32_t* __restrict land, const uint32_t* __restrict mask,
-                const uint32_t* __restrict colour, int w) {
-    for (int x = 0; x < w; ++x) back[x] = cache[x] = (land[x] & mask[x]) | colour[x];
+// One row of land AND mask layer OR colour layer; true when it equals the
+// row of pbSCREEN given. No two of the rows overlap, which lets it vectorise.
+bool ComposeRow(uint32_t* __restrict back, const uint32_t* __restrict land,
+                const uint32_t* __restrict mask, const uint32_t* __restrict colour,
+                const uint32_t* __restrict screen, int w) {
+    uint32_t diff = 0;
+    for (int x = 0; x < w; ++x) {
+        const uint32_t v = (land[x] & mask[x]) | colour[x];
+        back[x] = v;
+        diff |= v ^ screen[x];
+    }
+    return diff == 0;
+}
+
+// The same over a box of the back buffer: the three raster passes fused into
+// one sweep, the same pixels for a third of the traffic. Notes in RowSame
+// which rows came out as the view shows them.
+std::vector<uint8_t> RowSame, RowCovered;
+void ComposeBox(const Surface& land, const Box& b) {
+    for (int y = b.Y; y < b.Y + b.H; ++y) {
+        RowSame[y] =
+            ComposeRow(&Buffer2.At(b.X, y), &land.Px[static_cast<size_t>(y) * land.W + b.X],
+                       &BGPB2.At(b.X, y), &BGPB.At(b.X, y), &pbSCREEN.At(b.X, y), b.W);
+    }
+}
+
+// After a whole composition: a row no overlay touched is final as composed,
+// so the comparison made then decides; a row an overlay touched is compared
+// again where needed: all of it if the composition already differed,
+// otherwise only under the overlays.
+void CopyWholeToScreen(const std::vector<Box>& overlays, int w, int h) {
+    std::vector<uint8_t>& covered = RowCovered;
+    covered.assign(static_cast<size_t>(h), 0);
+    for (const Box& b : overlays) std::fill_n(covered.begin() + b.Y, b.H, 1);
+    for (int y = 0; y < h; ++y) {
+        if (RowSame[y]) continue;
+        if (covered[y]) {
+            CopyBoxToScreen({0, y, w, 1});
+        } else {
+            std::copy_n(&Buffer2.At(0, y), w, &pbSCREEN.At(0, y));
+            ScreenRowsChanged[y] = 1;
+        }
+    }
+    for (const Box& b : overlays) {
+        for (int y = b.Y; y < b.Y + b.H; ++y) {
+            if (RowSame[y]) CopyBoxToScreen({b.X, y, b.W, 1});
+        }
+    }
 }
 
 }  // namespace
@@ -83,26 +127,19 @@ void ComposeFrame() {
     if (w <= 0 || h <= 0) return;
     ScreenRowsChanged.resize(static_cast<size_t>(pbSCREEN.H), 1);
 
-    // Land AND mask layer OR colour layer leaves Buffer2 equal to
-    // LandAndTiles. Between redraws only the boxes the last frame drew over
-    // differ from it, so only they are put back.
-    const bool whole = MadeAtVersion != LayersVersion || MadeFromLand != &land ||
-                       LandAndTiles.W != w || LandAndTiles.H != h;
+    // Between redraws only the boxes the last frame drew over differ from
+    // land AND mask layer OR colour layer, so only they are composed again.
+    const bool whole =
+        MadeAtVersion != LayersVersion || MadeFromLand != &land || MadeW != w || MadeH != h;
+    RowSame.resize(static_cast<size_t>(h));
     if (whole) {
-        if (LandAndTiles.W != w || LandAndTiles.H != h) LandAndTiles = MakeSurface(w, h, White);
-        // The three raster passes fused into one sweep that fills both the
-        // cache and the back buffer: the same pixels, a third of the traffic.
-        for (int y = 0; y < h; ++y) {
-            ComposeRow(&LandAndTiles.At(0, y), &Buffer2.At(0, y),
-                       &land.Px[static_cast<size_t>(y) * land.W], &BGPB2.At(0, y), &BGPB.At(0, y),
-                       w);
-        }
+        ComposeBox(land, {0, 0, w, h});
         MadeAtVersion = LayersVersion;
         MadeFromLand = &land;
+        MadeW = w;
+        MadeH = h;
     } else {
-        for (const Box& b : LastOverlays) {
-            BitBlt(Buffer2, b.X, b.Y, b.W, b.H, LandAndTiles, b.X, b.Y, SRCCOPY);
-        }
+        for (const Box& b : LastOverlays) ComposeBox(land, b);
     }
 
     if (CursorHidden != FlagTrue) {
@@ -115,7 +152,7 @@ void ComposeFrame() {
     // all of it, or the boxes that changed since the last frame.
     std::vector<Box> overlays = OverlaysNow(w, h);
     if (whole) {
-        CopyBoxToScreen({0, 0, w, h});
+        CopyWholeToScreen(overlays, w, h);
     } else {
         for (const Box& b : LastOverlays) CopyBoxToScreen(b);
         for (const Box& b : overlays) CopyBoxToScreen(b);

@@ -29,10 +29,14 @@ double CpuMicros() {
     });
 }
 
-// CPU microseconds per run, over half a second after a warm-up.
+// CPU microseconds per run, over half a second after a warm-up. The engine
+// first runs a module from quick baseline code and swaps in optimised code
+// once a function is hot, on a thread of its own that a busy machine may
+// delay: a fifth of a second of warm-up measures the optimised code.
 template <class F>
 double MicrosPerRun(F f) {
-    for (int i = 0; i < 50; ++i) f();
+    const double warm = emscripten_get_now();
+    while (emscripten_get_now() - warm < 200) f();
     const double start = emscripten_get_now();
     const double cpu0 = CpuMicros();
     int runs = 0;
