@@ -1,6 +1,7 @@
 #include "render/frame.h"
 
 #include <algorithm>
+#include <array>
 
 #include "birds/birds.h"
 #include "core/calendar.h"
@@ -33,7 +34,16 @@ const Surface* MadeFromLand = nullptr;
 int MadeW = 0, MadeH = 0;
 // What the last frame drew over the land and tiles: the cursor's and the
 // birds' boxes.
-std::vector<Box> LastOverlays;
+// At most the cursor and every bird; a fixed list, so a frame allocates nothing.
+struct Overlays {
+    std::array<Box, 1 + BirdCount> Boxes{};
+    int Count = 0;
+
+    void Add(const Box& b) { Boxes[Count++] = b; }
+    const Box* begin() const { return Boxes.data(); }
+    const Box* end() const { return Boxes.data() + Count; }
+};
+Overlays LastOverlays;
 
 Box Clipped(Box b, int w, int h) {
     const int x0 = std::max(b.X, 0), y0 = std::max(b.Y, 0);
@@ -42,16 +52,16 @@ Box Clipped(Box b, int w, int h) {
 }
 
 // The boxes this frame's cursor and birds cover, clipped to the view.
-std::vector<Box> OverlaysNow(int w, int h) {
-    std::vector<Box> boxes;
+Overlays OverlaysNow(int w, int h) {
+    Overlays boxes;
     if (CursorHidden != FlagTrue && (CursorSize == 1 || CursorSize == 2)) {
         const int cx = FloorI16(MouseX), cy = FloorI16(MouseY);
         const int ox = CellPx * FloorI32(cx / static_cast<double>(CellPx)) - 1;
         const int oy = CellPx * FloorI32(cy / static_cast<double>(CellPx)) - 1;
-        boxes.push_back(Clipped({ox, oy, 29, 29}, w, h));
+        boxes.Add(Clipped({ox, oy, 29, 29}, w, h));
     }
     for (const Bird& b : Birds) {
-        if (b.Active != 0) boxes.push_back(Clipped({b.X, b.Y, 29, 29}, w, h));
+        if (b.Active != 0) boxes.Add(Clipped({b.X, b.Y, 29, 29}, w, h));
     }
     return boxes;
 }
@@ -96,7 +106,7 @@ void ComposeBox(const Surface& land, const Box& b) {
 // so the comparison made then decides; a row an overlay touched is compared
 // again where needed: all of it if the composition already differed,
 // otherwise only under the overlays.
-void CopyWholeToScreen(const std::vector<Box>& overlays, int w, int h) {
+void CopyWholeToScreen(const Overlays& overlays, int w, int h) {
     std::vector<uint8_t>& covered = RowCovered;
     covered.assign(static_cast<size_t>(h), 0);
     for (const Box& b : overlays) std::fill_n(covered.begin() + b.Y, b.H, 1);
@@ -150,14 +160,14 @@ void ComposeFrame() {
 
     // The view gets the finished frame in one copy, never a half-built one:
     // all of it, or the boxes that changed since the last frame.
-    std::vector<Box> overlays = OverlaysNow(w, h);
+    const Overlays overlays = OverlaysNow(w, h);
     if (whole) {
         CopyWholeToScreen(overlays, w, h);
     } else {
         for (const Box& b : LastOverlays) CopyBoxToScreen(b);
         for (const Box& b : overlays) CopyBoxToScreen(b);
     }
-    LastOverlays = std::move(overlays);
+    LastOverlays = overlays;
 }
 
 std::string FrameTitle() {
