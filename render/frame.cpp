@@ -76,11 +76,17 @@ void CopyBoxToScreen(const Box& b) {
     }
 }
 
-// One row of land AND mask layer OR colour layer; true when it equals the
-// row of pbSCREEN given. No two of the rows overlap, which lets it vectorise.
-bool ComposeRow(uint32_t* __restrict back, const uint32_t* __restrict land,
-                const uint32_t* __restrict mask, const uint32_t* __restrict colour,
-                const uint32_t* __restrict screen, int w) {
+// One row of land AND mask layer OR colour layer. No two of the rows
+// overlap, which lets it vectorise.
+void ComposeRow(uint32_t* __restrict back, const uint32_t* __restrict land,
+                const uint32_t* __restrict mask, const uint32_t* __restrict colour, int w) {
+    for (int x = 0; x < w; ++x) back[x] = (land[x] & mask[x]) | colour[x];
+}
+
+// The same, and true when the row equals the row of pbSCREEN given.
+bool ComposeRowAndCompare(uint32_t* __restrict back, const uint32_t* __restrict land,
+                          const uint32_t* __restrict mask, const uint32_t* __restrict colour,
+                          const uint32_t* __restrict screen, int w) {
     uint32_t diff = 0;
     for (int x = 0; x < w; ++x) {
         const uint32_t v = (land[x] & mask[x]) | colour[x];
@@ -90,15 +96,24 @@ bool ComposeRow(uint32_t* __restrict back, const uint32_t* __restrict land,
     return diff == 0;
 }
 
-// The same over a box of the back buffer: the three raster passes fused into
-// one sweep, the same pixels for a third of the traffic. Notes in RowSame
-// which rows came out as the view shows them.
-std::vector<uint8_t> RowSame, RowCovered;
+// The three raster passes fused into one sweep over a box of the back
+// buffer: the same pixels for a third of the traffic.
 void ComposeBox(const Surface& land, const Box& b) {
     for (int y = b.Y; y < b.Y + b.H; ++y) {
+        ComposeRow(&Buffer2.At(b.X, y), &land.Px[static_cast<size_t>(y) * land.W + b.X],
+                   &BGPB2.At(b.X, y), &BGPB.At(b.X, y), b.W);
+    }
+}
+
+// The same over the whole view, noting in RowSame which rows came out as the
+// view shows them.
+std::vector<uint8_t> RowSame, RowCovered;
+void ComposeWhole(const Surface& land, int w, int h) {
+    RowSame.resize(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
         RowSame[y] =
-            ComposeRow(&Buffer2.At(b.X, y), &land.Px[static_cast<size_t>(y) * land.W + b.X],
-                       &BGPB2.At(b.X, y), &BGPB.At(b.X, y), &pbSCREEN.At(b.X, y), b.W);
+            ComposeRowAndCompare(&Buffer2.At(0, y), &land.Px[static_cast<size_t>(y) * land.W],
+                                 &BGPB2.At(0, y), &BGPB.At(0, y), &pbSCREEN.At(0, y), w);
     }
 }
 
@@ -141,9 +156,8 @@ void ComposeFrame() {
     // land AND mask layer OR colour layer, so only they are composed again.
     const bool whole =
         MadeAtVersion != LayersVersion || MadeFromLand != &land || MadeW != w || MadeH != h;
-    RowSame.resize(static_cast<size_t>(h));
     if (whole) {
-        ComposeBox(land, {0, 0, w, h});
+        ComposeWhole(land, w, h);
         MadeAtVersion = LayersVersion;
         MadeFromLand = &land;
         MadeW = w;
