@@ -12,7 +12,11 @@ display=${VERDLOW_DISPLAY:-:73}
 Xvfb $display -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
+# A busy machine may take a while to bring the display up.
+for _ in $(seq 100); do
+    DISPLAY=$display xwininfo -root >/dev/null 2>&1 && break
+    sleep 0.1
+done
 
 # Prints user+system CPU seconds a program used in $secs seconds of running.
 measure() {

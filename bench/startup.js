@@ -16,7 +16,7 @@ function startOnce(program) {
     const exe = path.join(dir, path.basename(program));
     fs.copyFileSync(program, exe);
     fs.chmodSync(exe, 0o755);
-    const xev = spawn('stdbuf', ['-oL', 'xev', '-root', '-event', 'substructure'], {
+    const xev = spawn('stdbuf', ['-oL', 'xev', '-root', '-event', 'substructure', '-event', 'property'], {
       stdio: ['ignore', 'pipe', 'ignore'],
     });
     let child = null;
@@ -28,25 +28,35 @@ function startOnce(program) {
       if (done) return;
       done = true;
       clearTimeout(timeout);
+      clearInterval(ping);
       xev.kill();
       if (child) child.kill('SIGKILL');
       fs.rmSync(dir, { recursive: true, force: true });
       if (err) reject(err);
       else resolve(ms);
     };
-    xev.stdout.on('data', (chunk) => {
-      buffered += chunk;
-      if (child !== null && /MapNotify/.test(buffered)) {
-        finish(null, Number(process.hrtime.bigint() - t0) / 1e6);
-      }
-    });
-    // xev prints nothing until an event comes: give it time to select them.
-    setTimeout(() => {
+    const launch = () => {
+      clearInterval(ping);
       buffered = '';
       t0 = process.hrtime.bigint();
       child = spawn(exe, [], { cwd: dir, stdio: 'ignore' });
       child.on('error', (e) => finish(e));
-    }, 300);
+    };
+    xev.stdout.on('data', (chunk) => {
+      buffered += chunk;
+      if (child === null && /PropertyNotify/.test(buffered)) launch();
+      if (child !== null && /MapNotify/.test(buffered)) {
+        finish(null, Number(process.hrtime.bigint() - t0) / 1e6);
+      }
+    });
+    // xev prints nothing until an event comes, and on a busy machine may take
+    // a while to listen: the program starts once a property set on the root
+    // window shows up in xev's output.
+    const ping = setInterval(() => {
+      spawn('xprop', ['-root', '-f', '_VERDLOW_STARTUP', '8s', '-set', '_VERDLOW_STARTUP', 'ready'], {
+        stdio: 'ignore',
+      });
+    }, 100);
     timeout = setTimeout(() => finish(new Error(`${program}: no window within 10 s`)), 10000);
   });
 }
