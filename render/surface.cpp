@@ -35,8 +35,9 @@ void OrRow(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n) {
     for (size_t i = 0; i < n; ++i) d[i] |= s[i];
 }
 
-// A surface onto itself: rows may overlap, and the pixels are taken in
-// order, each reading what the ones before it may already have written.
+// A surface onto itself: rows may overlap. A copy moves the row as a whole;
+// AND and OR take the pixels in order, each reading what the ones before it
+// may already have written.
 void SameSurfaceRow(uint32_t* d, const uint32_t* s, size_t n, RasterOp op) {
     switch (op) {
         case SRCCOPY:
