@@ -418,14 +418,14 @@ test('the window fits every screen: whole steps where they fill it, never scroll
   ];
   for (const [width, height, ratio, step] of cases) {
     const what = `${width} x ${height} at ${ratio}`;
+    const before = await page.evaluate(() => document.getElementById('window').style.transform);
     await cdp.send('Emulation.setDeviceMetricsOverride',
       { width, height, deviceScaleFactor: ratio, mobile: ratio > 1 });
-    // The page fits itself on the resize; a page that does not times out here.
-    await page.waitForFunction(([w, h, r]) => {
-      const box = document.getElementById('window').getBoundingClientRect();
-      return innerWidth === w && devicePixelRatio === r && box.right <= w + 0.01 && box.bottom <= h + 0.01 &&
-        Math.max(box.width / w, box.height / h) >= 0.75;
-    }, [width, height, ratio], { timeout: 3000 }).catch(() => {});
+    // Every case here asks for a new scale or place; without the wait the old
+    // one could pass for it.
+    await page.waitForFunction(([w, r, old]) => innerWidth === w && devicePixelRatio === r &&
+      document.getElementById('window').style.transform !== old, [width, ratio, before], { timeout: 10000 })
+      .catch(() => assert.fail(`${what}: the page did not fit itself again`));
     const got = await page.evaluate(() => {
       const page = document.documentElement;
       const box = (id) => document.getElementById(id).getBoundingClientRect();
