@@ -366,6 +366,23 @@
 
   let touch = null;
 
+  // A mouse press belongs to the control it began on until its last button
+  // is up, wherever the pointer goes, as under the desktop's pointer grab:
+  // the map takes no part in a press made elsewhere, and the moves of that
+  // press count as over the control pressed.
+  let pressedOn = null;
+  window.addEventListener('pointerdown', (e) => { pressedOn = e.target; }, true);
+  window.addEventListener('pointermove', (e) => { if (e.buttons === 0) pressedOn = null; }, true);
+  const pressedElsewhere = (e) =>
+    e.pointerType !== 'touch' && pressedOn !== null && !mapFrame.contains(pressedOn);
+
+  // Moves over the other controls hide the placement cursor; the caption
+  // pictures and the palette's captions swallow them.
+  function movedOver(target) {
+    const owner = target.closest('[data-hides]');
+    if (owner && owner.dataset.hides === '1') report('overOtherControl', 0, 0, 0, 0);
+  }
+
   // The map's frame takes the pointer for the map.
   function listenToMap() {
     mapFrame.addEventListener('pointerdown', (e) => {
@@ -379,6 +396,7 @@
     mapFrame.addEventListener('pointermove', (e) => {
       e.stopPropagation();
       if (e.pointerType === 'touch') return touchMove(e);
+      if (e.buttons !== 0 && pressedElsewhere(e)) return movedOver(pressedOn);
       const pt = viewPoint(e);
       // A second button pressed or released while one is held comes as a move.
       if (e.button >= 0) {
@@ -392,6 +410,7 @@
     mapFrame.addEventListener('pointerup', (e) => {
       e.stopPropagation();
       if (e.pointerType === 'touch') return touchUp(e);
+      if (pressedElsewhere(e)) return;
       const pt = viewPoint(e);
       report('up', buttonCode(e.button), heldCodes(e.buttons), pt.x, pt.y);
     });
@@ -454,11 +473,8 @@
     else if (t.mode === 'paint') report('up', names.buttons.left, 0, t.x, t.y);
   }
 
-  // Moves over the other controls hide the placement cursor; the caption
-  // pictures and the palette's captions swallow them.
   content.addEventListener('pointermove', (e) => {
-    const owner = e.target.closest('[data-hides]');
-    if (owner && owner.dataset.hides === '1') report('overOtherControl', 0, 0, 0, 0);
+    movedOver(e.buttons !== 0 && pressedElsewhere(e) ? pressedOn : e.target);
   });
 
   content.addEventListener('click', (e) => {
