@@ -165,9 +165,16 @@
   // the save's size, button codes and pointer facts, the layout table.
   let names = null;
 
-  // The caption and the labels whose texts changed since the last call; most
-  // ticks change none, and then nothing is parsed.
+  // Where the module counts the changes of its texts.
+  let textsVersion = 0;
+  let textsSeen = 0;
+
+  // The caption and the labels whose texts changed since the last call. Most
+  // ticks change none: the module's count stays, and nothing is asked for.
   function syncTexts() {
+    const version = HEAP32[textsVersion >> 2];
+    if (version === textsSeen) return;
+    textsSeen = version;
     const ptr = Module._VerdlowTexts();
     if (Module._VerdlowTextLength() === 0) return;
     const changed = JSON.parse(latin1(ptr));
@@ -184,17 +191,29 @@
 
   let scratch = 0;  // two ints the module writes row numbers into
   let mapContext = null;
+  let mapImage = null;
+
+  // The map's pixels in the module's memory as an image, made again only
+  // when they moved or the memory grew (which detaches the old buffer).
+  function mapImageAt(ptr) {
+    const data = mapImage && mapImage.data;
+    if (!data || data.buffer !== HEAPU8.buffer || data.byteOffset !== ptr) {
+      const w = names.map.w;
+      const h = names.map.h;
+      mapImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
+    }
+    return mapImage;
+  }
 
   // Puts the rows of the map that changed since the last frame to the canvas.
   function syncMap() {
     const w = names.map.w;
-    const h = names.map.h;
     const ptr = Module._VerdlowScreen(scratch, scratch + 4);
     const first = HEAP32[scratch >> 2];
     const end = HEAP32[(scratch >> 2) + 1];
     if (end <= first) return;
     const rows = Module._VerdlowRowsPut();
-    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
+    const image = mapImageAt(ptr);
     for (let y = first; y < end;) {
       if (!HEAPU8[rows + y]) { ++y; continue; }
       let run = y;
@@ -587,6 +606,7 @@
     mapContext = mapCanvas.getContext('2d', { alpha: false });
     listenToMap();
     scratch = Module._VerdlowAlloc(8);
+    textsVersion = Module._VerdlowTextsVersion();
     const saved = storedCity();
     if (saved) withBytes(saved, (p, n) => Module._VerdlowStart(p, n));
     else Module._VerdlowStart(0, 0);

@@ -517,3 +517,57 @@ test('a press ends with the control it began on, wherever it is released', async
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
+
+// ---- The frame at rest --------------------------------------------------------
+
+// With birds flying and nothing else going on, frames put rows to the map
+// canvas through one image over the module's memory and ask for no texts;
+// when that memory grows, the image is made again over the new buffer.
+test('frames at rest make no new image and ask for no texts, and draw on after the memory grows', async () => {
+  const page = await openPage(() => {
+    window.counts = { images: 0, puts: 0, texts: 0 };
+    const Made = ImageData;
+    window.ImageData = class extends Made {
+      constructor(...args) {
+        super(...args);
+        ++window.counts.images;
+      }
+    };
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      ++window.counts.puts;
+      return put.apply(this, args);
+    };
+  });
+  await page.evaluate(() => {
+    const texts = Module._VerdlowTexts;
+    Module._VerdlowTexts = () => {
+      ++window.counts.texts;
+      return texts();
+    };
+  });
+  await importCity(page, Town);  // June: birds come
+  // Just after a month turns, so that none turns while frames are counted.
+  const caption = await text(page, 'Caption');
+  while (await text(page, 'Caption') === caption) await page.clock.runFor(50);
+  const counts = () => page.evaluate(() => ({ ...window.counts }));
+  const before = await counts();
+  await page.clock.runFor(3000);
+  const atRest = await counts();
+  assert.ok(atRest.puts > before.puts + 20, 'birds flew');
+  assert.equal(atRest.images, before.images);
+  assert.equal(atRest.texts, before.texts);
+
+  const grown = await page.evaluate(() => {
+    const was = HEAPU8.buffer.byteLength;
+    Module._VerdlowFree(Module._VerdlowAlloc(64 << 20));
+    return HEAPU8.buffer.byteLength > was;
+  });
+  assert.ok(grown);
+  const shown = await canvasPixels(page);
+  await hover(page, 8, 8);
+  await frame(page);
+  assert.ok(!(await canvasPixels(page)).equals(shown), 'the map drawn after the memory grew');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
