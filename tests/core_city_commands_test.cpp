@@ -179,12 +179,12 @@ TEST_F(CityCommands, TheImportQuestionNamesBothCitiesAndChangesNothing) {
     const std::vector<uint8_t> file = CityFile();
     FreshStart(dir);
     Money = 910000;
-    Month = 3;
-    Season = 1;
+    Month = 11;
+    Season = 4;
     EXPECT_EQ(ImportQuestion("save.bin", file),
-              "Replace the city in play ($910,000, MAR 1900) with save.bin ($500,000, JULY 1950)?");
-    EXPECT_EQ(Season, 1);
+              "Replace the city in play ($910,000, NOV 1900) with save.bin ($500,000, JULY 1950)?");
+    EXPECT_EQ(Season, 4);
     Money = -1234567;
     EXPECT_EQ(ImportQuestion("x", file),
-              "Replace the city in play (-$1,234,567, MAR 1900) with x ($500,000, JULY 1950)?");
+              "Replace the city in play (-$1,234,567, NOV 1900) with x ($500,000, JULY 1950)?");
 }
