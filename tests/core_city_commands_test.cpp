@@ -180,10 +180,10 @@ TEST_F(CityCommands, TheImportQuestionNamesBothCitiesAndChangesNothing) {
     FreshStart(dir);
     Money = 910000;
     Month = 11;
-    Season = 4;
+    Season = 2;  // no month of the question gives this season
     EXPECT_EQ(ImportQuestion("save.bin", file),
               "Replace the city in play ($910,000, NOV 1900) with save.bin ($500,000, JULY 1950)?");
-    EXPECT_EQ(Season, 4);
+    EXPECT_EQ(Season, 2);
     Money = -1234567;
     EXPECT_EQ(ImportQuestion("x", file),
               "Replace the city in play (-$1,234,567, NOV 1900) with x ($500,000, JULY 1950)?");
