@@ -16,6 +16,7 @@
 #include "render/surfaces.h"  // pbSCREEN, ScreenRowsChanged
 #include "ui/mouse.h"         // the map's mouse handlers, OnOtherControlMouseMove
 #include "ui/palette.h"       // SelectTool, Selector, SelectorBorder
+#include "ui/pointer.h"       // ReportPointer: the map view's pointer rules
 
 // Timer intervals in milliseconds. The bird timer starts at its first
 // interval, then each tick sets BirdTimerInterval for the next one.

@@ -8,11 +8,18 @@ constexpr LayoutControl Frame(const char* name, const char* caption, int x, int 
     return {ControlKind::Frame, name, "", caption, x, y, w, h, true, false, -1};
 }
 
-// The status panel's texts hide the cursor and have a box; the palette's
+// The status panel's captions hide the cursor and have a box; the palette's
 // captions have neither.
 constexpr LayoutControl Label(const char* parent, const char* name, const char* text, int x, int y,
                               int w, int h, bool status) {
     return {ControlKind::Label, name, parent, text, x, y, w, h, status, status, -1};
+}
+
+// A label showing one of the game's texts, boxed and hiding the cursor.
+constexpr LayoutControl Shown(const char* parent, const char* name, std::string FormTexts::*text,
+                              int x, int y, int w, int h, bool titleFont = false, int colour = -1) {
+    return {ControlKind::Label, name,  parent, "", x, y, w, h, true, true, -1, text,
+            titleFont,          colour};
 }
 
 // Moves over the caption pictures do nothing.
@@ -27,25 +34,28 @@ constexpr LayoutControl Button(const char* frame, const char* name, int index, i
 }
 
 constexpr LayoutControl Controls[] = {
-    {ControlKind::MapView, "pbSCREEN", "", "", 8, 8, 377 + 4, 325 + 4, false, false, -1},
+    {ControlKind::MapView, "pbSCREEN", "", "", 8, 8, MapW + 2 * MapFrame, MapH + 2 * MapFrame,
+     false, false, -1},
 
     Frame("Frame4", "Status", 392, 2, 145, 161),
     Label("Frame4", "Label2_0", "Zone", 8, 16, 49, 17, true),
-    Label("Frame4", "lblZone", "", 64, 16, 73, 17, true),
+    Shown("Frame4", "lblZone", &FormTexts::lblZone, 64, 16, 73, 17),
     Label("Frame4", "Label2_4", "Zone Title", 8, 40, 129, 17, true),
-    Label("Frame4", "lblZNum", "", 8, 56, 129, 17, true),
+    Shown("Frame4", "lblZNum", &FormTexts::lblZNum, 8, 56, 129, 17, true),
     Label("Frame4", "Label2_3", "$ Land Value $", 8, 80, 129, 17, true),
-    Label("Frame4", "lblLV", "", 8, 96, 129, 17, true),
+    Shown("Frame4", "lblLV", &FormTexts::lblLV, 8, 96, 129, 17),
     Label("Frame4", "Label2_2", "Pop.", 8, 120, 49, 17, true),
-    Label("Frame4", "lblSPOP", "", 64, 120, 73, 17, true),
+    Shown("Frame4", "lblSPOP", &FormTexts::lblSPOP, 64, 120, 73, 17),
     Label("Frame4", "Label2_1", "Growth", 8, 136, 49, 17, true),
-    Label("Frame4", "lblGrowth", "", 64, 136, 73, 17, true),
+    Shown("Frame4", "lblGrowth", &FormTexts::lblGrowth, 64, 136, 73, 17),
 
     Picture("LBLPPOP", 392, 168, 143, 16),
     Picture("LBLLYI", 392, 208, 143, 32),
-    Label("", "lblPOP", "", 392, 184, 143, 17, true),
-    Label("", "lblINCOME", "", 392, 240, 143, 17, true),
-    Label("", "lblINCOME2", "", 392, 256, 143, 17, true),
+    Shown("", "lblPOP", &FormTexts::lblPOP, 392, 184, 143, 17),
+    // This year's income in black whatever the desktop's colours, the year
+    // before's in grey.
+    Shown("", "lblINCOME", &FormTexts::lblINCOME, 392, 240, 143, 17, false, 0x000000),
+    Shown("", "lblINCOME2", &FormTexts::lblINCOME2, 392, 256, 143, 17, false, 0x808080),
 
     Frame("Frame3", "Road $2000", 8, 337, 73, 89),
     Button("Frame3", "Selector10", 10, 8, 16),

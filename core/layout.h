@@ -4,10 +4,18 @@
 #pragma once
 
 #include <span>
+#include <string>
+
+#include "core/state.h"
 
 // The window's content area below the menu.
 constexpr int ContentW = 545;
 constexpr int ContentH = 431;
+
+// The map view: the map's pixels inside a sunken frame of MapFrame pixels.
+constexpr int MapW = MapCols * CellPx;
+constexpr int MapH = MapRows * CellPx;
+constexpr int MapFrame = 2;
 
 enum class ControlKind {
     MapView,        // pbSCREEN: the map in a 2-pixel sunken frame (its size includes the frame)
@@ -28,6 +36,12 @@ struct LayoutControl {
     bool HidesCursor;
     bool Bordered;  // a label's single-line box
     int Selector;   // a palette button's tool index; -1 for the rest
+    // A label the game writes: which of its texts it shows (nullptr for a
+    // fixed caption), whether in the small bold face of a zone's title, and
+    // its text colour as 0xRRGGBB (-1: the window's own).
+    std::string FormTexts::*Shows = nullptr;
+    bool TitleFont = false;
+    int Colour = -1;
 };
 
 // In building order: a frame comes before the controls inside it.

@@ -12,6 +12,7 @@
 #include "render/terrain.h"
 #include "render/tiles.h"
 #include "ui/palette.h"
+#include "ui/pointer.h"
 
 void MakeFreeLand(Tile& t) {
     t.Kind = KindFree;
@@ -49,8 +50,9 @@ void StartupBeforeLoad() {
     CreateSurfaces();
     LoadSprites();
 
-    CursorPhase = 1;
-    CursorState = 2;
+    CursorPhase = CursorNoPressYet;
+    CursorState = CursorAllowed;
+    MapHoldsPointer = false;
     ScreenW = static_cast<int16_t>(pbSCREEN.W);
     ScreenH = static_cast<int16_t>(pbSCREEN.H);
     BuildTrig();

@@ -66,6 +66,11 @@ inline bool InsideMap(int col, int row) {
     return col >= 0 && col < MapCols && row >= 0 && row < MapRows;
 }
 
+// Whether the tool fits where the pointer is: the cursor's red or green.
+enum CursorStateValue : int16_t { CursorBlocked = 1, CursorAllowed = 2 };
+// The map's press as the cursor shows it; black until the first press.
+enum CursorPhaseValue : int16_t { CursorNoPressYet = 1, CursorReleased = 2, CursorPressed = 3 };
+
 struct ToolChoice {
     int16_t Kind = 0;
     int32_t Price = 0;
@@ -85,8 +90,8 @@ extern int32_t TotalPop;
 extern int16_t SafetyCount;
 extern ToolChoice CurrentTool;
 extern int16_t CursorSize;
-extern int16_t CursorState;
-extern int16_t CursorPhase;
+extern int16_t CursorState;  // a CursorStateValue
+extern int16_t CursorPhase;  // a CursorPhaseValue
 extern int16_t CursorHidden;
 extern float MouseX;
 extern float MouseY;

@@ -34,19 +34,21 @@ const char* const HidesCursor = "verdlowHidesCursor";
 int16_t ButtonCode(Qt::MouseButton b) {
     switch (b) {
         case Qt::LeftButton:
-            return 1;
+            return ButtonLeft;
         case Qt::RightButton:
-            return 2;
+            return ButtonRight;
         case Qt::MiddleButton:
-            return 4;
+            return ButtonMiddle;
         default:
-            return 0;
+            return ButtonOther;
     }
 }
 
 int16_t HeldButtons(Qt::MouseButtons b) {
-    return static_cast<int16_t>(((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0) |
-                                ((b & Qt::MiddleButton) ? 4 : 0));
+    const Qt::MouseButtons known = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
+    return static_cast<int16_t>(
+        ((b & Qt::LeftButton) ? ButtonLeft : 0) | ((b & Qt::RightButton) ? ButtonRight : 0) |
+        ((b & Qt::MiddleButton) ? ButtonMiddle : 0) | ((b & ~known) ? ButtonOther : 0));
 }
 
 // Shrinks a label's font, a pixel at a time, until its text fits its fixed
@@ -139,48 +141,28 @@ void SurfaceView::paintEvent(QPaintEvent*) {
     p.drawImage(QPoint(border_, border_), image_);
 }
 
-MapView::MapView(QWidget* parent) : SurfaceView(parent, 2) {
+MapView::MapView(QWidget* parent) : SurfaceView(parent, MapFrame) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-// The 2-pixel frame is not part of the map: moves and presses over it are not
-// the map's, unless a press on the map holds the pointer captured.
-bool MapView::OverMap(QPointF p) const {
-    return p.x() >= 0 && p.y() >= 0 && p.x() < width() - 2 * border_ &&
-           p.y() < height() - 2 * border_;
+// Raw facts only: the game's pointer rules decide what the map sees.
+void MapView::Report(PointerFact fact, QMouseEvent* e, int16_t button) {
+    e->accept();
+    ReportPointer(fact, button, HeldButtons(e->buttons()), e->position().x(), e->position().y());
+    AfterLogic();
 }
 
 void MapView::mouseMoveEvent(QMouseEvent* e) {
-    const QPointF p = e->position() - QPointF(border_, border_);
-    e->accept();
-    if (!captured_ && !OverMap(p)) return;
-    OnMapMouseMove(HeldButtons(e->buttons()), 0, static_cast<float>(p.x()),
-                   static_cast<float>(p.y()));
-    AfterLogic();
+    Report(PointerFact::Move, e, 0);
 }
 
 void MapView::mousePressEvent(QMouseEvent* e) {
-    const QPointF p = e->position() - QPointF(border_, border_);
-    e->accept();
-    // A press on the frame is not the map's, but it holds the pointer as one
-    // on the map does: what the drag does on the map, and its release, are
-    // the map's, so the drag ends when the button comes up.
-    const bool wasCaptured = captured_;
-    captured_ = true;
-    if (!wasCaptured && !OverMap(p)) return;
-    OnMapMouseDown(ButtonCode(e->button()), 0, static_cast<float>(p.x()),
-                   static_cast<float>(p.y()));
-    AfterLogic();
+    Report(PointerFact::ButtonDown, e, ButtonCode(e->button()));
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* e) {
-    const QPointF p = e->position() - QPointF(border_, border_);
-    e->accept();
-    if (!captured_) return;
-    if (e->buttons() == Qt::NoButton) captured_ = false;
-    OnMapMouseUp(ButtonCode(e->button()), 0, static_cast<float>(p.x()), static_cast<float>(p.y()));
-    AfterLogic();
+    Report(PointerFact::ButtonUp, e, ButtonCode(e->button()));
 }
 
 PaletteButton::PaletteButton(QWidget* parent, int index) : SurfaceView(parent, 0), index_(index) {
@@ -221,23 +203,36 @@ Form1Window::Form1Window() {
     // A fixed dialog frame with only a close box, and no task-bar button.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    BuildMenu();
+    BuildControls();
+    StartTimers();
+    InstallHooks();
+    setFixedSize(ContentW, ContentH + menuBar()->sizeHint().height());
+}
 
+void Form1Window::BuildMenu() {
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
-    QAction* newCity = file->addAction(QString::fromUtf8("&New city\u2026"));
-    newCity->setObjectName("mnuNew");
-    connect(newCity, &QAction::triggered, this, &Form1Window::OnNewCityMenu);
-    QAction* import = file->addAction(QString::fromUtf8("&Import city\u2026"));
-    import->setObjectName("mnuImport");
-    connect(import, &QAction::triggered, this, &Form1Window::OnImportMenu);
-    QAction* exportCity = file->addAction(QString::fromUtf8("Ex&port city\u2026"));
-    exportCity->setObjectName("mnuExport");
-    connect(exportCity, &QAction::triggered, this, &Form1Window::OnExportMenu);
-    file->addSeparator();
-    QAction* exit = file->addAction("&Exit");
-    exit->setObjectName("mnuExit");
-    connect(exit, &QAction::triggered, this, &Form1Window::OnExitCommand);
+    const struct {
+        const char* Name;
+        const char* Text;  // UTF-8
+        void (Form1Window::*Run)();
+    } items[] = {
+        {"mnuNew", "&New city\u2026", &Form1Window::OnNewCityMenu},
+        {"mnuImport", "&Import city\u2026", &Form1Window::OnImportMenu},
+        {"mnuExport", "Ex&port city\u2026", &Form1Window::OnExportMenu},
+        {"mnuExit", "&Exit", &Form1Window::OnExitCommand},
+    };
+    for (const auto& item : items) {
+        if (item.Run == &Form1Window::OnExitCommand) file->addSeparator();
+        QAction* action = file->addAction(QString::fromUtf8(item.Text));
+        action->setObjectName(item.Name);
+        connect(action, &QAction::triggered, this, item.Run);
+    }
+}
 
+// Every control from the game's table, frames before what sits in them.
+void Form1Window::BuildControls() {
     // Small captions, so every text fits its fixed box at any screen scale.
     QFont base = font();
     base.setPixelSize(11);
@@ -251,7 +246,6 @@ Form1Window::Form1Window() {
     content_->setProperty(HidesCursor, true);
     setCentralWidget(content_);
 
-    // Every control from the game's table, frames before what sits in them.
     std::map<std::string, QWidget*> frames{{"", content_}};
     for (const LayoutControl& c : WindowLayout) {
         QWidget* parent = frames.at(c.Parent);
@@ -288,34 +282,12 @@ Form1Window::Form1Window() {
     }
     lblPPop_ = findChild<SurfaceView*>("LBLPPOP");
     lblLyi_ = findChild<SurfaceView*>("LBLLYI");
-    lblZone_ = LabelNamed("lblZone");
-    lblZNum_ = LabelNamed("lblZNum");
-    lblLV_ = LabelNamed("lblLV");
-    lblSPOP_ = LabelNamed("lblSPOP");
-    lblGrowth_ = LabelNamed("lblGrowth");
-    lblPOP_ = LabelNamed("lblPOP");
-    lblINCOME_ = LabelNamed("lblINCOME");
-    lblINCOME2_ = LabelNamed("lblINCOME2");
-    // The game's texts as they stand; the zone title in a small bold face.
-    QFont small("Arial");
-    small.setPixelSize(9);  // 6.75 pt at 96 dpi
-    small.setBold(true);
-    lblZNum_->setFont(small);
-    for (const auto& [label, text] : StatusTexts()) {
-        label->setText(text->c_str());
-        FitText(label, label == lblZNum_ ? 9 : 11);
-    }
-    // This year's income in black whatever the desktop's colours, the year
-    // before in grey.
-    QPalette black = lblINCOME_->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    lblINCOME_->setPalette(black);
-    QPalette grey = lblINCOME2_->palette();
-    grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
-    lblINCOME2_->setPalette(grey);
+    SyncLabels();  // the game's texts as they stand
+}
 
-    // The timers run from the moment the window exists; start-up runs before
-    // the event loop can deliver any of their ticks.
+// The timers run from the moment the window exists; start-up runs before the
+// event loop can deliver any of their ticks.
+void Form1Window::StartTimers() {
     drawTimer_ = new QTimer(this);
     drawTimer_->setObjectName("MainDrawTimer");
     drawTimer_->setInterval(MainDrawInterval);
@@ -341,7 +313,10 @@ Form1Window::Form1Window() {
     drawTimer_->start();
     monthTimer_->start();
     birdTimer_->start();
+}
 
+// What the game asks of its platform, and the File menu's questions.
+void Form1Window::InstallHooks() {
     Platform.PumpEvents = [] {
         QCoreApplication::processEvents();
         return TheForm != nullptr && !TheForm->Ending();
@@ -370,8 +345,6 @@ Form1Window::Form1Window() {
     dialogs_.TellFailure = [this](const QString& text) {
         QMessageBox::warning(this, "Verdlow", text);
     };
-
-    setFixedSize(ContentW, ContentH + menuBar()->sizeHint().height());
 }
 
 Form1Window::~Form1Window() {
@@ -402,7 +375,22 @@ QLabel* Form1Window::MakeLabel(QWidget* parent, const LayoutControl& c) {
     label->setMouseTracking(true);
     label->installEventFilter(this);
     label->setProperty(HidesCursor, c.HidesCursor);
-    FitText(label, label->font().pixelSize());
+    int basePixels = label->font().pixelSize();
+    if (c.TitleFont) {
+        QFont small("Arial");
+        basePixels = 9;  // 6.75 pt at 96 dpi
+        small.setPixelSize(basePixels);
+        small.setBold(true);
+        label->setFont(small);
+    }
+    if (c.Colour >= 0) {
+        // Fixed whatever text colour the desktop gives the window.
+        QPalette colour = label->palette();
+        colour.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(c.Colour)));
+        label->setPalette(colour);
+    }
+    if (c.Shows != nullptr) shownTexts_.push_back({label, &(Form1.*c.Shows), basePixels, {}});
+    FitText(label, basePixels);
     return label;
 }
 
@@ -477,33 +465,23 @@ bool Form1Window::event(QEvent* e) {
     return handled;
 }
 
-std::array<std::pair<QLabel*, const std::string*>, 8> Form1Window::StatusTexts() const {
-    return {{
-        {lblZone_, &Form1.lblZone},
-        {lblZNum_, &Form1.lblZNum},
-        {lblLV_, &Form1.lblLV},
-        {lblSPOP_, &Form1.lblSPOP},
-        {lblGrowth_, &Form1.lblGrowth},
-        {lblPOP_, &Form1.lblPOP},
-        {lblINCOME_, &Form1.lblINCOME},
-        {lblINCOME2_, &Form1.lblINCOME2},
-    }};
-}
-
 void Form1Window::SyncTexts() {
     if (shownCaption_ != Form1.Caption) {
         shownCaption_ = Form1.Caption;
         setWindowTitle(QString::fromLatin1(shownCaption_.c_str()));
     }
-    const auto pairs = StatusTexts();
-    for (size_t i = 0; i < pairs.size(); ++i) {
-        const auto& [label, text] = pairs[i];
+    SyncLabels();
+}
+
+void Form1Window::SyncLabels() {
+    for (ShownText& t : shownTexts_) {
         // Labels change only when their text does; most ticks change none.
-        if (shownTexts_[i] == *text) continue;
-        shownTexts_[i] = *text;
+        if (t.Shown == *t.Text) continue;
+        t.Shown = *t.Text;
         // Titles are single bytes; show them as Latin-1.
-        label->setText(QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size())));
-        FitText(label, label == lblZNum_ ? 9 : 11);
+        t.Label->setText(
+            QString::fromLatin1(t.Shown.data(), static_cast<qsizetype>(t.Shown.size())));
+        FitText(t.Label, t.BasePixels);
     }
 }
 

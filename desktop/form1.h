@@ -16,6 +16,7 @@
 
 class QGroupBox;
 struct LayoutControl;
+enum class PointerFact : int32_t;
 
 // Shows a pixel surface at 1:1 logical pixels, scaled by nearest neighbour
 // at any device pixel ratio.
@@ -49,9 +50,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    bool OverMap(QPointF p) const;
-    // A press on the map or its frame holds the pointer until all buttons are up.
-    bool captured_ = false;
+    void Report(PointerFact fact, QMouseEvent* e, int16_t button);
 };
 
 // One palette button Selector(i).
@@ -116,13 +115,17 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // The constructor's parts.
+    void BuildMenu();
+    void BuildControls();
+    void StartTimers();
+    void InstallHooks();
     QGroupBox* MakeFrame(QWidget* parent, const LayoutControl& c);
     QLabel* MakeLabel(QWidget* parent, const LayoutControl& c);
-    // The status labels and the game's texts they show.
-    std::array<std::pair<QLabel*, const std::string*>, 8> StatusTexts() const;
     void StopEverything();
     void EndProgram();
     void SyncTexts();
+    void SyncLabels();
     void Centre();
     void ShowCityBroughtIn(bool saved, const std::string& error);
 
@@ -131,19 +134,18 @@ private:
     std::array<PaletteButton*, 37> buttons_{};
     SurfaceView* lblPPop_ = nullptr;
     SurfaceView* lblLyi_ = nullptr;
-    QLabel* lblZone_ = nullptr;
-    QLabel* lblZNum_ = nullptr;
-    QLabel* lblLV_ = nullptr;
-    QLabel* lblSPOP_ = nullptr;
-    QLabel* lblGrowth_ = nullptr;
-    QLabel* lblPOP_ = nullptr;
-    QLabel* lblINCOME_ = nullptr;
-    QLabel* lblINCOME2_ = nullptr;
     QTimer* drawTimer_ = nullptr;
     QTimer* monthTimer_ = nullptr;
     QTimer* birdTimer_ = nullptr;
     std::string shownCaption_;
-    std::array<std::string, 8> shownTexts_;  // label texts as last shown
+    // A label the game writes, the text it shows, and that text as last shown.
+    struct ShownText {
+        QLabel* Label;
+        const std::string* Text;
+        int BasePixels;  // its font's size before fitting
+        std::string Shown;
+    };
+    std::vector<ShownText> shownTexts_;
     bool ending_ = false;
     FileMenuDialogs dialogs_;
     // The frame size the window was centred for. The window manager's frame

@@ -6,8 +6,8 @@
 
 namespace {
 
-// Colour sprite by state (1 blocked, 2 allowed) and phase (1 idle, 2 released,
-// 3 pressed).
+// Colour sprite by state (blocked, allowed) and phase (no press yet, released,
+// pressed).
 constexpr const Surface* SmallFrames[2][3] = {
     {&GFX::CA2, &GFX::c31, &GFX::c32},
     {&GFX::CA2, &GFX::c41, &GFX::c42},
@@ -28,9 +28,12 @@ void DrawCursor(int16_t x, int16_t y, Surface& target, int16_t state, int16_t ph
     const bool small = size == 1;
     BitBlt(target, ox, oy, 29, 29, small ? GFX::cur2M : GFX::curM, 0, 0, SRCAND);
     // A state or phase outside the table leaves the frame the mask cut: black.
-    if (state < 1 || state > 2 || phase < 1 || phase > 3) return;
+    if (state < CursorBlocked || state > CursorAllowed || phase < CursorNoPressYet ||
+        phase > CursorPressed) {
+        return;
+    }
     const int side = small ? 15 : 29;
-    const Surface& colour =
-        small ? *SmallFrames[state - 1][phase - 1] : *BigFrames[state - 1][phase - 1];
+    const Surface& colour = small ? *SmallFrames[state - CursorBlocked][phase - CursorNoPressYet]
+                                  : *BigFrames[state - CursorBlocked][phase - CursorNoPressYet];
     BitBlt(target, ox, oy, side, side, colour, 0, 0, SRCPAINT);
 }

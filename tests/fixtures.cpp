@@ -11,6 +11,7 @@
 #include "core/savefile.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "ui/pointer.h"
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
@@ -32,6 +33,7 @@ void ResetProgramState() {
     TotalPop = 0;
     CurrentTool = ToolChoice{};
     CursorSize = CursorState = CursorPhase = CursorHidden = 0;
+    MapHoldsPointer = false;
     MouseX = MouseY = 0;
     HoverCol = HoverRow = PressCol = PressRow = 0;
     ScreenW = ScreenH = 0;

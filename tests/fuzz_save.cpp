@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as "save.bin". Runs start-up over them, then a
-// stretch of play driven by the same bytes: mouse moves, presses and releases
-// at cells anywhere (far outside the map too), palette clicks, frames with
+// stretch of play driven by the same bytes: pointer facts as a shell reports
+// them, at cells anywhere (far outside the map too), palette clicks, frames with
 // birds, bird ticks and monthly updates with their year turns.
 //
 // What start-up builds before it reads the save does not depend on the input:
@@ -24,8 +24,8 @@
 #include "render/frame.h"
 #include "render/surfaces.h"
 #include "tests/fixtures.h"
-#include "ui/mouse.h"
 #include "ui/palette.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -39,6 +39,7 @@ struct Snapshot {
     int16_t Season, Month, Year, Crime, SafetyCount;
     ToolChoice CurrentTool;
     int16_t CursorSize, CursorState, CursorPhase, CursorHidden;
+    bool MapHoldsPointer;
     float MouseX, MouseY;
     int16_t HoverCol, HoverRow, PressCol, PressRow, ScreenW, ScreenH;
     FormTexts Form1;
@@ -66,6 +67,7 @@ void Take(Snapshot& s) {
     s.CursorState = CursorState;
     s.CursorPhase = CursorPhase;
     s.CursorHidden = CursorHidden;
+    s.MapHoldsPointer = MapHoldsPointer;
     s.MouseX = MouseX;
     s.MouseY = MouseY;
     s.HoverCol = HoverCol;
@@ -97,6 +99,7 @@ void Restore(const Snapshot& s) {
     CursorState = s.CursorState;
     CursorPhase = s.CursorPhase;
     CursorHidden = s.CursorHidden;
+    MapHoldsPointer = s.MapHoldsPointer;
     MouseX = s.MouseX;
     MouseY = s.MouseY;
     HoverCol = s.HoverCol;
@@ -174,27 +177,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Cells from -4 to 35 across and down: well outside the map on every side.
         const float x = static_cast<float>(byteAt(step * 3 + 1) % 40 - 4) * 13.0f + (what & 7);
         const float y = static_cast<float>(byteAt(step * 3 + 2) % 40 - 4) * 13.0f + (what >> 5);
-        const int16_t button = static_cast<int16_t>(1 << (what % 3));
+        const auto button = static_cast<int16_t>(1 << ((what >> 3) % 4));
+        // Which buttons are held: a drag paints. Any mix, even one a shell
+        // would not report.
+        const auto held = static_cast<int16_t>((what >> 4) % 16);
         int action = what % 8;
         if ((action == 1 || action == 2 || action == 6 || action == 7) && ++heavy > HeavySteps) {
             action = 0;
         }
         switch (action) {
             case 0:
-                // What says which buttons are held: a drag paints.
-                OnMapMouseMove(static_cast<int16_t>((what >> 3) % 8), 0, x, y);
+                ReportPointer(PointerFact::Move, button, held, x, y);
                 break;
             case 1:
-                OnMapMouseDown(button, 0, x, y);
+                ReportPointer(PointerFact::ButtonDown, button, held, x, y);
                 break;
             case 2:
-                OnMapMouseUp(button, 0, x, y);
+                ReportPointer(PointerFact::ButtonUp, button, held, x, y);
                 break;
             case 3:
                 SelectTool(static_cast<int16_t>(what % 37));
                 break;
             case 4:
-                OnOtherControlMouseMove();
+                // The pointer taken away, or over another control.
+                ReportPointer(held == 0 ? PointerFact::Lost : PointerFact::OverOtherControl, button,
+                              held, x, y);
                 break;
             case 5:
                 OnBirdTimer();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -82,3 +84,28 @@ TEST(WindowLayout, EveryToolHasExactlyOneButtonNamedForIt) {
 }
 
 }  // namespace
+
+// Each text the game writes for the window is shown by one label, named as
+// the text is (the shells' tests and the page find labels by name); only the
+// zone title has the title face.
+TEST(WindowLayout, EachGameTextHasOneLabelNamedForIt) {
+    const std::pair<std::string FormTexts::*, std::string> texts[] = {
+        {&FormTexts::lblZone, "lblZone"},     {&FormTexts::lblZNum, "lblZNum"},
+        {&FormTexts::lblLV, "lblLV"},         {&FormTexts::lblSPOP, "lblSPOP"},
+        {&FormTexts::lblGrowth, "lblGrowth"}, {&FormTexts::lblPOP, "lblPOP"},
+        {&FormTexts::lblINCOME, "lblINCOME"}, {&FormTexts::lblINCOME2, "lblINCOME2"},
+    };
+    int bound = 0;
+    for (const LayoutControl& c : WindowLayout) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(c.TitleFont, std::string(c.Name) == "lblZNum");
+        if (c.Shows == nullptr) continue;
+        ++bound;
+        EXPECT_EQ(c.Kind, ControlKind::Label);
+        const auto* text = std::find_if(std::begin(texts), std::end(texts),
+                                        [&](const auto& t) { return t.first == c.Shows; });
+        ASSERT_NE(text, std::end(texts));
+        EXPECT_EQ(text->second, c.Name);
+    }
+    EXPECT_EQ(bound, static_cast<int>(std::size(texts)));
+}

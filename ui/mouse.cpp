@@ -87,7 +87,7 @@ void SetUpNewCell(Tile& t) {
 
 // Left press: places the current tool at (col, row). False when refused.
 bool Build(int col, int row) {
-    if (CursorState == 1) return false;
+    if (CursorState == CursorBlocked) return false;
     if (Money < CurrentTool.Price) return false;
     // The cursor state comes from the last move; a second press with no move
     // in between must not build over what the first one placed.
@@ -154,10 +154,10 @@ void OnMapMouseMove(int16_t button, int16_t shift, float x, float y) {
 
     CursorSize = IsBigKind(CurrentTool.Kind) ? 2 : 1;
     if (Money < CurrentTool.Price || !FootprintFree(CurrentTool.Kind, HoverCol, HoverRow)) {
-        CursorState = 1;
+        CursorState = CursorBlocked;
         return;
     }
-    CursorState = 2;
+    CursorState = CursorAllowed;
 
     // Painting by dragging: the left button alone builds on every free cell
     // it reaches.
@@ -165,7 +165,7 @@ void OnMapMouseMove(int16_t button, int16_t shift, float x, float y) {
 }
 
 void OnMapMouseDown(int16_t button, int16_t, float x, float y) {
-    CursorPhase = 3;
+    CursorPhase = CursorPressed;
     PressCol = CellOf(x);
     PressRow = CellOf(y);
     if (button == 1 && !Build(PressCol, PressRow)) return;
@@ -174,7 +174,7 @@ void OnMapMouseDown(int16_t button, int16_t, float x, float y) {
 }
 
 void OnMapMouseUp(int16_t, int16_t, float, float) {
-    CursorPhase = 2;
+    CursorPhase = CursorReleased;
     RenderTiles();
 }
 

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,12 +55,34 @@ void AppendJsonString(std::string& out, const char* text) {
     out += '"';
 }
 
-// The window's layout table as a JSON array of rows, in building order.
+// The pictures the page shows, by the handle the page is given for each.
+std::vector<const Surface*> Pictures;
+
+// The labels the game writes, by control name, and their texts as last
+// handed out.
+struct ShownText {
+    const char* Name;
+    const std::string* Text;
+    std::string Shown;
+};
+std::vector<ShownText> ShownTexts;
+std::string ShownCaption;
+bool TextsFresh = false;  // nothing handed out yet
+
+void AppendPair(std::string& out, const char* key, int value) {
+    AppendJsonString(out, key);
+    out += ':' + std::to_string(value);
+}
+
+// The window's layout table as a JSON array of rows, in building order; a
+// picture or button row also carries its picture's handle, a button its
+// tooltip.
 std::string LayoutJson() {
     std::string out = "[";
     for (const LayoutControl& c : WindowLayout) {
         if (out.size() > 1) out += ',';
         const char* kind = "";
+        const Surface* picture = nullptr;
         switch (c.Kind) {
             case ControlKind::MapView:
                 kind = "map";
@@ -71,9 +95,11 @@ std::string LayoutJson() {
                 break;
             case ControlKind::Picture:
                 kind = "picture";
+                picture = std::string_view(c.Name) == "LBLPPOP" ? &GFX::LBLPPOP : &GFX::LBLLYI;
                 break;
             case ControlKind::PaletteButton:
                 kind = "button";
+                picture = &Selector[c.Selector];
                 break;
         }
         out += "{\"kind\":";
@@ -86,25 +112,100 @@ std::string LayoutJson() {
         AppendJsonString(out, c.Caption);
         for (const auto& [key, value] :
              {std::pair{"x", c.X}, {"y", c.Y}, {"w", c.W}, {"h", c.H}, {"selector", c.Selector}}) {
-            out += ",\"";
-            out += key;
-            out += "\":" + std::to_string(value);
+            out += ',';
+            AppendPair(out, key, value);
         }
         out += c.HidesCursor ? ",\"hides\":true" : ",\"hides\":false";
-        out += c.Bordered ? ",\"bordered\":true}" : ",\"bordered\":false}";
+        out += c.Bordered ? ",\"bordered\":true" : ",\"bordered\":false";
+        out += c.Shows != nullptr ? ",\"shows\":true" : ",\"shows\":false";
+        out += c.TitleFont ? ",\"titleFont\":true" : ",\"titleFont\":false";
+        if (c.Colour >= 0) {
+            char colour[8];
+            std::snprintf(colour, sizeof colour, "#%06x", c.Colour & 0xFFFFFF);
+            out += ",\"colour\":";
+            AppendJsonString(out, colour);
+        }
+        if (picture != nullptr) {
+            out += ',';
+            AppendPair(out, "picture", static_cast<int>(Pictures.size()));
+            Pictures.push_back(picture);
+        }
+        if (c.Kind == ControlKind::PaletteButton) {
+            out += ",\"tooltip\":";
+            AppendJsonString(out, ToolTip(static_cast<int16_t>(c.Selector)).c_str());
+        }
+        if (c.Shows != nullptr) ShownTexts.push_back({c.Name, &(Form1.*c.Shows), {}});
+        out += '}';
     }
     return out + "]";
 }
 
-const Surface* Picture(int which) {
-    switch (which) {
-        case 0:
-            return &GFX::LBLPPOP;
-        case 1:
-            return &GFX::LBLLYI;
-        default:
-            return which >= 2 && which < 2 + SelectorCount ? &Selector[which - 2] : nullptr;
+// "key":{"name":value,...}
+void AppendObject(std::string& out, const char* key,
+                  std::initializer_list<std::pair<const char*, int>> values) {
+    AppendJsonString(out, key);
+    out += ":{";
+    for (const auto& [name, value] : values) {
+        if (out.back() != '{') out += ',';
+        AppendPair(out, name, value);
     }
+    out += '}';
+}
+
+// Everything the page needs from the game, by name, as one JSON object.
+std::string NamesJson() {
+    Pictures.clear();
+    ShownTexts.clear();
+    TextsFresh = false;
+    std::string out = "{";
+    AppendObject(out, "map", {{"w", MapW}, {"h", MapH}});
+    out += ',';
+    AppendObject(
+        out, "timers",
+        {{"draw", MainDrawInterval}, {"month", MonthInterval}, {"firstBird", FirstBirdInterval}});
+    out += ',';
+    AppendPair(out, "saveSize", static_cast<int>(SaveFileSize));
+    out += ',';
+    AppendObject(out, "buttons",
+                 {{"left", ButtonLeft},
+                  {"right", ButtonRight},
+                  {"middle", ButtonMiddle},
+                  {"other", ButtonOther}});
+    out += ',';
+    AppendObject(out, "pointer",
+                 {{"move", static_cast<int>(PointerFact::Move)},
+                  {"down", static_cast<int>(PointerFact::ButtonDown)},
+                  {"up", static_cast<int>(PointerFact::ButtonUp)},
+                  {"lost", static_cast<int>(PointerFact::Lost)},
+                  {"overOtherControl", static_cast<int>(PointerFact::OverOtherControl)}});
+    out += ",\"layout\":" + LayoutJson();
+    return out + "}";
+}
+
+// The texts that changed since the last call, as a JSON object: "caption",
+// and "labels" by control name. Empty when none did.
+std::string ChangedTextsJson() {
+    std::string labels;
+    for (ShownText& t : ShownTexts) {
+        if (TextsFresh && t.Shown == *t.Text) continue;
+        t.Shown = *t.Text;
+        labels += labels.empty() ? "{" : ",";
+        AppendJsonString(labels, t.Name);
+        labels += ':';
+        AppendJsonString(labels, t.Shown.c_str());
+    }
+    std::string out;
+    if (!TextsFresh || ShownCaption != Form1.Caption) {
+        ShownCaption = Form1.Caption;
+        out = "{\"caption\":";
+        AppendJsonString(out, ShownCaption.c_str());
+    }
+    TextsFresh = true;
+    if (!labels.empty()) {
+        out += out.empty() ? "{" : ",";
+        out += "\"labels\":" + labels + "}";
+    }
+    return out.empty() ? out : out + "}";
 }
 
 }  // namespace
@@ -133,11 +234,11 @@ EMSCRIPTEN_KEEPALIVE void VerdlowStart(const uint8_t* saved, int length) {
     OnWindowLoad();
 }
 
-// The game's fixed figures the page needs: 0 the frame timer's interval, 1 the
-// month timer's, 2 the bird timer's first, 3 the size of a save file.
-EMSCRIPTEN_KEEPALIVE int VerdlowFigure(int which) {
-    const int figures[] = {MainDrawInterval, MonthInterval, FirstBirdInterval, SaveFileSize};
-    return which >= 0 && which < static_cast<int>(std::size(figures)) ? figures[which] : 0;
+// What the page needs from the game, by name (see NamesJson), handed out as
+// a text once the module is up.
+EMSCRIPTEN_KEEPALIVE const char* VerdlowNames() {
+    Text = NamesJson();
+    return Text.data();
 }
 
 EMSCRIPTEN_KEEPALIVE void VerdlowDrawTick() {
@@ -152,22 +253,13 @@ EMSCRIPTEN_KEEPALIVE int VerdlowBirdTick() {
     return BirdTimerInterval;
 }
 
-EMSCRIPTEN_KEEPALIVE void VerdlowMouse(int kind, int button, float x, float y) {
-    const auto b = static_cast<int16_t>(button);
-    switch (kind) {
-        case 0:
-            OnMapMouseMove(b, 0, x, y);
-            break;
-        case 1:
-            OnMapMouseDown(b, 0, x, y);
-            break;
-        case 2:
-            OnMapMouseUp(b, 0, x, y);
-            break;
-        default:
-            OnOtherControlMouseMove();
-            break;
-    }
+// The pointer's raw facts; the game's rules decide what the map sees.
+EMSCRIPTEN_KEEPALIVE void VerdlowPointer(int fact, int button, int held, double x, double y) {
+    ReportPointer(static_cast<PointerFact>(fact), static_cast<int16_t>(button),
+                  static_cast<int16_t>(held), x, y);
+}
+EMSCRIPTEN_KEEPALIVE int VerdlowOnMap(double x, double y) {
+    return OnMap(x, y) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void VerdlowSelect(int i) {
@@ -177,28 +269,13 @@ EMSCRIPTEN_KEEPALIVE int VerdlowSelectorBorder(int i) {
     return i >= 0 && i < SelectorCount ? SelectorBorder[i] : 0;
 }
 
-// The texts, as Latin-1 bytes without a terminator: 0 caption, 1..8 labels,
-// 100 + i the tooltip of button i, 200 the last save error.
-EMSCRIPTEN_KEEPALIVE const char* VerdlowText(int which) {
-    const std::string* texts[] = {&Form1.Caption, &Form1.lblZone,   &Form1.lblZNum,
-                                  &Form1.lblLV,   &Form1.lblSPOP,   &Form1.lblGrowth,
-                                  &Form1.lblPOP,  &Form1.lblINCOME, &Form1.lblINCOME2};
-    if (which >= 0 && which < static_cast<int>(std::size(texts))) {
-        Text = *texts[which];
-    } else if (which >= 100 && which < 100 + SelectorCount) {
-        Text = ToolTip(static_cast<int16_t>(which - 100));
-    } else if (which == 200) {
-        Text = LastError;
-    } else {
-        Text.clear();
-    }
+// The texts that changed since the last call (see ChangedTextsJson), as
+// Latin-1 bytes without a terminator; of length 0 when none did.
+EMSCRIPTEN_KEEPALIVE const char* VerdlowTexts() {
+    Text = ChangedTextsJson();
     return Text.data();
 }
-// The window's controls (see LayoutJson), handed out as a text.
-EMSCRIPTEN_KEEPALIVE const char* VerdlowLayout() {
-    Text = LayoutJson();
-    return Text.data();
-}
+// The length of the last text handed out.
 EMSCRIPTEN_KEEPALIVE int VerdlowTextLength() {
     return static_cast<int>(Text.size());
 }
@@ -229,17 +306,11 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* VerdlowScreen(int* firstRow, int* endRow) {
 EMSCRIPTEN_KEEPALIVE const uint8_t* VerdlowRowsPut() {
     return RowsPut.data();
 }
-EMSCRIPTEN_KEEPALIVE int VerdlowScreenWidth() {
-    return pbSCREEN.W;
-}
-EMSCRIPTEN_KEEPALIVE int VerdlowScreenHeight() {
-    return pbSCREEN.H;
-}
 
-// A fixed picture: 0 LBLPPOP, 1 LBLLYI, 2 + i the face of button i.
+// A fixed picture by the handle its layout row carries.
 EMSCRIPTEN_KEEPALIVE const uint32_t* VerdlowPicture(int which, int* w, int* h) {
-    const Surface* s = Picture(which);
-    if (s == nullptr) return nullptr;
+    if (which < 0 || static_cast<size_t>(which) >= Pictures.size()) return nullptr;
+    const Surface* s = Pictures[static_cast<size_t>(which)];
     ToRgba(*s, FaceRgba);
     *w = s->W;
     *h = s->H;
@@ -247,7 +318,7 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* VerdlowPicture(int which, int* w, int* h) {
 }
 
 // File menu. Each returns 1 when the city was saved, 0 when it is in play
-// but could not be stored (VerdlowText(200) says why).
+// but could not be stored.
 EMSCRIPTEN_KEEPALIVE int VerdlowNewCity() {
     LastError.clear();
     return OnNewCityCommand(&LastError) ? 1 : 0;

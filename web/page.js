@@ -40,12 +40,13 @@
     return frame;
   }
 
-  function makeLabel(parent, id, text, x, y, w, h, hidesCursor, bordered) {
-    const label = place(document.createElement('div'), x, y, w, h);
-    label.id = id;
-    label.className = 'label' + (bordered ? ' bordered' : '');
-    label.dataset.hides = hidesCursor ? '1' : '0';
-    label.textContent = text;
+  function makeLabel(parent, c) {
+    const label = place(document.createElement('div'), c.x, c.y, c.w, c.h);
+    label.id = c.name;
+    label.className = 'label' + (c.bordered ? ' bordered' : '') + (c.titleFont ? ' title-font' : '');
+    label.dataset.hides = c.hides ? '1' : '0';
+    if (c.colour) label.style.color = c.colour;
+    label.textContent = c.caption;
     parent.append(label);
     return label;
   }
@@ -67,53 +68,59 @@
     return canvas;
   }
 
-  function makeButton(parent, id, index, x, y, w, h, hidesCursor) {
-    const canvas = place(document.createElement('canvas'), x, y, w, h);
-    canvas.id = id;
+  function makeButton(parent, c) {
+    const canvas = place(document.createElement('canvas'), c.x, c.y, c.w, c.h);
+    canvas.id = c.name;
     canvas.className = 'selector';
-    canvas.width = w;
-    canvas.height = h;
-    canvas.dataset.hides = hidesCursor ? '1' : '0';
-    canvas.dataset.index = String(index);
+    canvas.width = c.w;
+    canvas.height = c.h;
+    canvas.dataset.hides = c.hides ? '1' : '0';
+    canvas.dataset.index = String(c.selector);
+    canvas.title = c.tooltip;
     parent.append(canvas);
     return canvas;
   }
 
-  let mapFrame = null;
+  let mapFrame = null;  // the map view, frame included
   let mapCanvas = null;
-  const buttons = [];
-  const pictureCanvases = {};
+  let mapViewWidth = 0;
+  const buttons = [];  // by tool, with the handle of each one's picture
+  const pictures = [];  // the caption pictures: canvas and handle
+  const labels = {};  // the labels the game writes, by name
 
   // Builds every control from the module's table, in its order (a frame
   // before what sits in it).
   function buildControls() {
     const made = { '': content };
-    for (const c of JSON.parse(latin1(Module._VerdlowLayout()))) {
+    for (const c of names.layout) {
       const parent = made[c.parent];
       if (c.kind === 'map') {
         // The map handles its own moves: its frame is the one control
         // without a say on the cursor.
         mapCanvas = makeSunken(parent, c.name + 'Frame', c.name, c.x, c.y, c.w, c.h, null);
         mapFrame = $(c.name + 'Frame');
+        mapViewWidth = c.w;
       } else if (c.kind === 'frame') {
         made[c.name] = makeFrame(parent, c.name, c.caption, c.x, c.y, c.w, c.h);
       } else if (c.kind === 'label') {
-        makeLabel(parent, c.name, c.caption, c.x, c.y, c.w, c.h, c.hides, c.bordered);
+        const label = makeLabel(parent, c);
+        if (c.shows) labels[c.name] = label;
       } else if (c.kind === 'picture') {
-        pictureCanvases[c.name] =
-          makeSunken(parent, c.name, c.name + 'Picture', c.x, c.y, c.w, c.h, c.hides);
+        const canvas = makeSunken(parent, c.name, c.name + 'Picture', c.x, c.y, c.w, c.h, c.hides);
+        pictures.push({ canvas, picture: c.picture });
       } else if (c.kind === 'button') {
-        buttons[c.selector] = makeButton(parent, c.name, c.selector, c.x, c.y, c.w, c.h, c.hides);
+        buttons[c.selector] = { canvas: makeButton(parent, c), picture: c.picture };
       }
     }
-    mapCanvas.width = 377;
-    mapCanvas.height = 325;
-    for (const label of content.querySelectorAll('.label')) fitText(label, 11);
+    mapCanvas.width = names.map.w;
+    mapCanvas.height = names.map.h;
+    for (const label of content.querySelectorAll('.label')) fitText(label, baseFontPixels(label));
   }
 
   // Shrinks a label's font a pixel at a time until its text fits its box, as
   // the desktop does: the boxes were laid out for a narrow font.
   const measure = document.createElement('canvas').getContext('2d');
+  const baseFontPixels = (label) => (label.classList.contains('title-font') ? 9 : 11);
   function fitText(label, basePixels) {
     const style = getComputedStyle(label);
     const room = label.clientWidth - 2;
@@ -154,28 +161,24 @@
     for (let i = 0; i < length; ++i) s += String.fromCharCode(HEAPU8[ptr + i]);
     return s;
   }
-  const text = (which) => latin1(Module._VerdlowText(which));
+  // The module's names for what the page needs: the map's size, the timers,
+  // the save's size, button codes and pointer facts, the layout table.
+  let names = null;
 
-  const labelIds = ['lblZone', 'lblZNum', 'lblLV', 'lblSPOP', 'lblGrowth', 'lblPOP',
-    'lblINCOME', 'lblINCOME2'];
-  let labels = [];  // once the controls are built
-  const shownTexts = labelIds.map(() => null);
-  let shownCaption = null;
-
+  // The caption and the labels whose texts changed since the last call; most
+  // ticks change none, and then nothing is parsed.
   function syncTexts() {
-    const caption = text(0);
-    if (caption !== shownCaption) {
-      shownCaption = caption;
-      $('Caption').textContent = caption;
-      document.title = caption;
+    const ptr = Module._VerdlowTexts();
+    if (Module._VerdlowTextLength() === 0) return;
+    const changed = JSON.parse(latin1(ptr));
+    if (changed.caption !== undefined) {
+      $('Caption').textContent = changed.caption;
+      document.title = changed.caption;
     }
-    for (let i = 0; i < labels.length; ++i) {
-      const t = text(i + 1);
-      // Labels change only when their text does; most ticks change none.
-      if (t === shownTexts[i]) continue;
-      shownTexts[i] = t;
-      labels[i].textContent = t;
-      fitText(labels[i], labels[i].id === 'lblZNum' ? 9 : 11);
+    for (const name in changed.labels) {
+      const label = labels[name];
+      label.textContent = changed.labels[name];
+      fitText(label, baseFontPixels(label));
     }
   }
 
@@ -184,8 +187,8 @@
 
   // Puts the rows of the map that changed since the last frame to the canvas.
   function syncMap() {
-    const w = Module._VerdlowScreenWidth();
-    const h = Module._VerdlowScreenHeight();
+    const w = names.map.w;
+    const h = names.map.h;
     const ptr = Module._VerdlowScreen(scratch, scratch + 4);
     const first = HEAP32[scratch >> 2];
     const end = HEAP32[(scratch >> 2) + 1];
@@ -231,7 +234,7 @@
 
   function drawButtons() {
     for (let i = 0; i < buttons.length; ++i) {
-      drawPicture(buttons[i], 2 + i, Module._VerdlowSelectorBorder(i) === 1);
+      drawPicture(buttons[i].canvas, buttons[i].picture, Module._VerdlowSelectorBorder(i) === 1);
     }
   }
 
@@ -307,9 +310,6 @@
   // ---- Timers ---------------------------------------------------------------
 
   function startTimers() {
-    const MainDrawInterval = Module._VerdlowFigure(0);
-    const MonthInterval = Module._VerdlowFigure(1);
-    const FirstBirdInterval = Module._VerdlowFigure(2);
     let firstFrame = true;
     timers.push(setInterval(() => {
       Module._VerdlowDrawTick();
@@ -317,15 +317,15 @@
       // For the figures: the time from navigation to the first frame shown.
       if (firstFrame) performance.mark('verdlow-first-frame');
       firstFrame = false;
-    }, MainDrawInterval));
-    timers.push(setInterval(() => { Module._VerdlowMonthTick(); sync(); }, MonthInterval));
+    }, names.timers.draw));
+    timers.push(setInterval(() => { Module._VerdlowMonthTick(); sync(); }, names.timers.month));
     // The bird timer sets its own next interval on every tick.
     const birdTick = () => {
       const next = Module._VerdlowBirdTick();
       sync();
       if (!ended) birdTimer = setTimeout(birdTick, next);
     };
-    birdTimer = setTimeout(birdTick, FirstBirdInterval);
+    birdTimer = setTimeout(birdTick, names.timers.firstBird);
   }
 
   function stopTimers() {
@@ -336,29 +336,34 @@
 
   // ---- Input -----------------------------------------------------------------
 
-  // The map's own coordinates of a pointer event: the canvas's top left is
-  // (0, 0), whatever the window's scale.
-  function mapPoint(e) {
-    const r = mapCanvas.getBoundingClientRect();
-    const k = r.width / mapCanvas.width;
+  // The map view's own coordinates of a pointer event, its frame included:
+  // the view's top left is (0, 0), whatever the window's scale.
+  function viewPoint(e) {
+    const r = mapFrame.getBoundingClientRect();
+    const k = r.width / mapViewWidth;
     return { x: (e.clientX - r.left) / k, y: (e.clientY - r.top) / k };
   }
 
-  function overMap(x, y) {
-    return x >= 0 && y >= 0 && x < mapCanvas.width && y < mapCanvas.height;
+  // The DOM's buttons: e.button numbers them 0 left, 1 middle, 2 right, and
+  // e.buttons holds a bit for each (1 left, 2 right, 4 middle, then others).
+  const DomButtonNames = ['left', 'middle', 'right'];
+  const DomButtonBits = { left: 1, right: 2, middle: 4 };
+  const buttonCode = (domButton) => names.buttons[DomButtonNames[domButton] || 'other'];
+  const domBit = (domButton) => DomButtonBits[DomButtonNames[domButton]] || 1 << domButton;
+  function heldCodes(domButtons) {
+    let held = 0;
+    for (const name in DomButtonBits) if (domButtons & DomButtonBits[name]) held |= names.buttons[name];
+    if (domButtons & ~7) held |= names.buttons.other;
+    return held;
   }
 
-  // DOM button numbers (0 left, 1 middle, 2 right) to the game's 1, 4, 2.
-  const ButtonCode = [1, 4, 2];
-  const MapMove = 0, MapDown = 1, MapUp = 2, OtherMove = 3;
-
-  function mouse(kind, button, x, y) {
+  // Hands a raw fact to the game's pointer rules.
+  function report(fact, button, held, x, y) {
     if (!started || ended) return;
-    Module._VerdlowMouse(kind, button, x, y);
+    Module._VerdlowPointer(names.pointer[fact], button, held, x, y);
     sync();
   }
 
-  let captured = false;
   let touch = null;
 
   // The map's frame takes the pointer for the map.
@@ -366,48 +371,38 @@
     mapFrame.addEventListener('pointerdown', (e) => {
       e.stopPropagation();
       if (e.pointerType === 'touch') return touchDown(e);
-      const pt = mapPoint(e), x = pt.x, y = pt.y;
-      // A press on the frame is not the map's, but it holds the pointer as one
-      // on the map does: the drag and its release are the map's, so the drag
-      // ends when the button comes up.
-      const wasCaptured = captured;
-      captured = true;
+      const pt = viewPoint(e);
       mapFrame.setPointerCapture(e.pointerId);
-      if (!wasCaptured && !overMap(x, y)) return;
-      mouse(MapDown, ButtonCode[e.button] || 0, x, y);
+      report('down', buttonCode(e.button), heldCodes(e.buttons), pt.x, pt.y);
     });
 
     mapFrame.addEventListener('pointermove', (e) => {
       e.stopPropagation();
       if (e.pointerType === 'touch') return touchMove(e);
-      const pt = mapPoint(e), x = pt.x, y = pt.y;
-      if (!captured && !overMap(x, y)) return;
+      const pt = viewPoint(e);
       // A second button pressed or released while one is held comes as a move.
-      if (e.button >= 0 && captured) {
-        const code = ButtonCode[e.button] || 0;
-        mouse((e.buttons & code) ? MapDown : MapUp, code, x, y);
-        if (e.buttons === 0) captured = false;
+      if (e.button >= 0) {
+        const fact = (e.buttons & domBit(e.button)) ? 'down' : 'up';
+        report(fact, buttonCode(e.button), heldCodes(e.buttons), pt.x, pt.y);
         return;
       }
-      mouse(MapMove, e.buttons & 7, x, y);
+      report('move', 0, heldCodes(e.buttons), pt.x, pt.y);
     });
 
     mapFrame.addEventListener('pointerup', (e) => {
       e.stopPropagation();
       if (e.pointerType === 'touch') return touchUp(e);
-      if (!captured) return;
-      const pt = mapPoint(e), x = pt.x, y = pt.y;
-      if (e.buttons === 0) captured = false;
-      mouse(MapUp, ButtonCode[e.button] || 0, x, y);
+      const pt = viewPoint(e);
+      report('up', buttonCode(e.button), heldCodes(e.buttons), pt.x, pt.y);
     });
 
     mapFrame.addEventListener('pointercancel', (e) => {
       if (e.pointerType === 'touch' && touch) {
         clearTimeout(touch.timer);
-        if (touch.mode === 'paint') mouse(MapUp, 1, touch.x, touch.y);
+        if (touch.mode === 'paint') report('up', names.buttons.left, 0, touch.x, touch.y);
         touch = null;
       }
-      captured = false;
+      report('lost', 0, 0, 0, 0);
     });
 
     mapFrame.addEventListener('contextmenu', (e) => e.preventDefault());
@@ -416,32 +411,38 @@
   }
 
   // A tap builds, a finger drag paints, a touch held still bulldozes.
+  // As the left button (or the right one) would: a press, then its release.
+  function press(button, x, y) {
+    report('down', button, button, x, y);
+    report('up', button, 0, x, y);
+  }
+
   function touchDown(e) {
     if (touch) return;  // one finger plays
-    const pt = mapPoint(e), x = pt.x, y = pt.y;
-    if (!overMap(x, y)) return;
+    const pt = viewPoint(e), x = pt.x, y = pt.y;
+    if (!Module._VerdlowOnMap(x, y)) return;
     mapFrame.setPointerCapture(e.pointerId);
     touch = { id: e.pointerId, x0: x, y0: y, x, y, mode: 'wait', timer: 0 };
-    mouse(MapMove, 0, x, y);
+    report('move', 0, 0, x, y);
     touch.timer = setTimeout(() => {
       if (!touch || touch.mode !== 'wait') return;
       touch.mode = 'done';
-      mouse(MapDown, 2, touch.x0, touch.y0);
-      mouse(MapUp, 2, touch.x0, touch.y0);
+      press(names.buttons.right, touch.x0, touch.y0);
     }, HoldMs);
   }
 
   function touchMove(e) {
     if (!touch || e.pointerId !== touch.id) return;
-    const pt = mapPoint(e), x = pt.x, y = pt.y;
+    const pt = viewPoint(e), x = pt.x, y = pt.y;
+    const left = names.buttons.left;
     touch.x = x;
     touch.y = y;
     if (touch.mode === 'wait' && Math.hypot(x - touch.x0, y - touch.y0) > TouchSlop) {
       clearTimeout(touch.timer);
       touch.mode = 'paint';
-      mouse(MapDown, 1, touch.x0, touch.y0);
+      report('down', left, left, touch.x0, touch.y0);
     }
-    if (touch.mode === 'paint') mouse(MapMove, 1, x, y);
+    if (touch.mode === 'paint') report('move', 0, left, x, y);
   }
 
   function touchUp(e) {
@@ -449,19 +450,15 @@
     const t = touch;
     touch = null;
     clearTimeout(t.timer);
-    if (t.mode === 'wait') {
-      mouse(MapDown, 1, t.x0, t.y0);
-      mouse(MapUp, 1, t.x0, t.y0);
-    } else if (t.mode === 'paint') {
-      mouse(MapUp, 1, t.x, t.y);
-    }
+    if (t.mode === 'wait') press(names.buttons.left, t.x0, t.y0);
+    else if (t.mode === 'paint') report('up', names.buttons.left, 0, t.x, t.y);
   }
 
   // Moves over the other controls hide the placement cursor; the caption
   // pictures and the palette's captions swallow them.
   content.addEventListener('pointermove', (e) => {
     const owner = e.target.closest('[data-hides]');
-    if (owner && owner.dataset.hides === '1') mouse(OtherMove, 0, 0, 0);
+    if (owner && owner.dataset.hides === '1') report('overOtherControl', 0, 0, 0, 0);
   });
 
   content.addEventListener('click', (e) => {
@@ -524,7 +521,7 @@
     input.value = '';
     if (!file || ended) return;
     // Start-up reads no further than the city's bytes, nor does import.
-    file.slice(0, Module._VerdlowFigure(3)).arrayBuffer().then((buffer) => {
+    file.slice(0, names.saveSize).arrayBuffer().then((buffer) => {
       if (ended) return;
       const bytes = new Uint8Array(buffer);
       const warned = storageWarned;
@@ -569,17 +566,15 @@
   // ---- Start-up --------------------------------------------------------------
 
   function start() {
+    names = JSON.parse(latin1(Module._VerdlowNames()));
     buildControls();
-    labels = labelIds.map($);
     mapContext = mapCanvas.getContext('2d', { alpha: false });
     listenToMap();
     scratch = Module._VerdlowAlloc(8);
     const saved = storedCity();
     if (saved) withBytes(saved, (p, n) => Module._VerdlowStart(p, n));
     else Module._VerdlowStart(0, 0);
-    for (let i = 0; i < buttons.length; ++i) buttons[i].title = text(100 + i);
-    drawPicture(pictureCanvases.LBLPPOP, 0, false);
-    drawPicture(pictureCanvases.LBLLYI, 1, false);
+    for (const p of pictures) drawPicture(p.canvas, p.picture, false);
     drawButtons();
     started = true;
     sync();
