@@ -27,7 +27,7 @@ void BM_StepBirds(benchmark::State& state) {
     Bird flock[BirdCount];
     for (int i = 0; i < BirdCount; ++i) {
         Bird& b = flock[i];
-        b.Active = FlagTrue;
+        b.Active = BirdActive::Flying;
         b.X = b.StartX = static_cast<int16_t>(40 + 50 * i);
         b.Y = b.StartY = static_cast<int16_t>(30 + 40 * i);
         b.Heading = static_cast<int16_t>(6 * i);
@@ -35,7 +35,7 @@ void BM_StepBirds(benchmark::State& state) {
         b.Frame = static_cast<int16_t>(1 + i % 4);
         b.TargetX = static_cast<int16_t>(350 - 40 * i);
         b.TargetY = 377;
-        b.Behaviour = i % 3 == 0 ? 1 : 16;
+        b.Behaviour = i % 3 == 0 ? BirdBehaviour::Flocking : BirdBehaviour::Solitary;
         b.SpawnTime = 0;
     }
     for (auto _ : state) {

@@ -2,15 +2,10 @@
 
 #include <utility>
 
-#include "birds/birds.h"
 #include "core/numbers.h"
 #include "core/savefile.h"
 #include "core/startup.h"
 #include "core/state.h"
-#include "render/frame.h"
-#include "render/sprites.h"
-#include "render/surfaces.h"
-#include "render/terrain.h"
 #include "render/tiles.h"
 
 // 2 x 2 buildings, small zones, roads with crossings, trees and extras.
@@ -18,14 +13,10 @@ void BuildBusyCity() {
     static bool built = false;
     if (built) return;
     built = true;
-    CreateSurfaces();
-    LoadSprites();
-    ScreenW = static_cast<int16_t>(pbSCREEN.W);
-    ScreenH = static_cast<int16_t>(pbSCREEN.H);
+    // Start-up's own first half: the pictures, a fresh map and its land, the
+    // first tool. The dice start afresh so every run measures the same city.
     ResetRandom();
-    NewCity();
-    GenerateTURF();
-    ComposeTurf();
+    StartupBeforeLoad();
     int n = 0;
     for (int c = 0; c + 1 < MapCols; c += 2)
         for (int r = 0; r + 1 < MapRows; r += 2, ++n) {
@@ -55,7 +46,6 @@ void BuildBusyCity() {
         }
     Season = 4;
     Month = 10;
-    BuildTrig();
     RenderTiles();
     CursorHidden = FlagFalse;
     CursorSize = 2;

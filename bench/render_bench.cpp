@@ -69,7 +69,7 @@ void KeepSixBirdsFlying() {
         clockSet = true;
     }
     for (int i = 0; i < 6; ++i) {
-        if (Birds[i].Active == 0) SpawnBird();
+        if (Birds[i].Active == BirdActive::Idle) SpawnBird();
     }
 }
 

@@ -88,7 +88,7 @@ bool PumpOnce() {
 
 bool AnyFlying() {
     for (const Bird& b : Birds)
-        if (b.Active == FlagTrue) return true;
+        if (b.Active == BirdActive::Flying) return true;
     return false;
 }
 
@@ -152,7 +152,7 @@ void OnBirdTimer() {
 
 void SpawnBird() {
     int slot = 0;
-    while (slot < BirdCount && Birds[slot].Active != 0) ++slot;
+    while (slot < BirdCount && Birds[slot].Active != BirdActive::Idle) ++slot;
     if (slot == BirdCount) return;
     Bird& b = Birds[slot];
 
@@ -164,27 +164,27 @@ void SpawnBird() {
     b.TargetX = Pick(side.TargetX);
     b.TargetY = Pick(side.TargetY);
     b.Speed = RoundI16(U() * 1 + 1);
-    b.Active = FlagTrue;
+    b.Active = BirdActive::Flying;
     b.Frame = 1;
     b.Heading = 0;
     b.X = b.StartX;
     b.Y = b.StartY;
     // The clock's 32 bits are kept as they are; ages are taken as differences.
     b.SpawnTime = static_cast<int32_t>(Now());
-    b.Behaviour = RoundI16(U() * 100) < 25 ? 1 : 16;
+    b.Behaviour = RoundI16(U() * 100) < 25 ? BirdBehaviour::Flocking : BirdBehaviour::Solitary;
 }
 
 void ResetBird(int16_t i) {
     if (i < 0 || i >= BirdCount) return;
     Bird& b = Birds[i];
-    b.Active = FlagFalse;
+    b.Active = BirdActive::Idle;
     b.StartX = b.StartY = b.TargetX = b.TargetY = Parked;
     b.X = b.StartX;
     b.Y = b.StartY;
     b.Speed = 0;
     b.Frame = 1;
     b.Heading = 0;
-    b.Behaviour = 0;
+    b.Behaviour = BirdBehaviour::None;
 }
 
 void RetargetBird() {
@@ -201,7 +201,7 @@ void RetargetBird() {
         if (!PumpOnce()) return;
         a = RoundI16(U() * 5);
         if (passes < RetargetSpawnPass && ++passes == RetargetSpawnPass) SpawnBird();
-        if (Birds[a].Active == FlagTrue) break;
+        if (Birds[a].Active == BirdActive::Flying) break;
         // Past the spawn pass with nobody flying there is nothing to retarget;
         // searching on would spin for as long as the flock stays empty.
         if (passes == RetargetSpawnPass && !AnyFlying()) return;
@@ -211,7 +211,7 @@ void RetargetBird() {
     const TargetSide& side = RetargetSides[DrawSide()];
     b.TargetX = Pick(side.TargetX);
     b.TargetY = Pick(side.TargetY);
-    b.Behaviour = RoundI16(U() * 100) < 50 ? 1 : 16;
+    b.Behaviour = RoundI16(U() * 100) < 50 ? BirdBehaviour::Flocking : BirdBehaviour::Solitary;
 }
 
 void StepBirds() {
@@ -223,7 +223,7 @@ void StepBirds() {
 
     for (int16_t i = 0; i < BirdCount; ++i) {
         Bird& b = Birds[i];
-        if (b.Active == 0) continue;
+        if (b.Active == BirdActive::Idle) continue;
 
         const bool inside =
             b.X >= -Margin && b.X <= ScreenW + Margin && b.Y >= -Margin && b.Y <= ScreenH + Margin;
@@ -244,7 +244,7 @@ void StepBirds() {
                 targetChoice = static_cast<int16_t>(k + 1);
             }
         }
-        if (b.Behaviour == 1) {
+        if (b.Behaviour == BirdBehaviour::Flocking) {
             // Idle slots count too: they sit at (0, 0) or parked off the map.
             for (int j = 0; j < BirdCount; ++j) {
                 if (j == i) continue;

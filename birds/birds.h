@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// A slot's Active flag, 16 bits wide as every flag of the game.
+enum class BirdActive : int16_t { Idle = 0, Flying = -1 };
+// How a flying bird steers: toward the flock or alone; None after a reset.
+enum class BirdBehaviour : int32_t { None = 0, Flocking = 1, Solitary = 16 };
+
 struct Bird {
     int16_t X = 0;        // left edge of the 29 x 29 drawing box
     int16_t Y = 0;        // top edge of the drawing box
@@ -14,9 +19,9 @@ struct Bird {
     int16_t StartY = 0;
     int16_t TargetX = 0;
     int16_t TargetY = 0;
-    int16_t Active = 0;     // 0 idle slot, -1 flying
+    BirdActive Active = BirdActive::Idle;
     int32_t SpawnTime = 0;  // the millisecond clock at the last spawn
-    int32_t Behaviour = 0;  // 1 flocks, 16 flies alone
+    BirdBehaviour Behaviour = BirdBehaviour::None;
     bool operator==(const Bird&) const = default;
 };
 

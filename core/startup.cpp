@@ -4,7 +4,7 @@
 
 #include "birds/birds.h"
 #include "core/calendar.h"
-#include "core/numbers.h"
+#include "core/invariants.h"
 #include "core/savefile.h"
 #include "core/state.h"
 #include "render/sprites.h"
@@ -13,16 +13,6 @@
 #include "render/tiles.h"
 #include "ui/palette.h"
 #include "ui/pointer.h"
-
-void MakeFreeLand(Tile& t) {
-    t.Kind = KindFree;
-    t.TurfIndex = RoundI16(U() * 8);
-    t.LandValue = 100;
-    t.Pop = 0;
-    t.Growth = 0;
-    t.Style = 0;
-    t.Title.Assign("Open Space");
-}
 
 void NewCity() {
     for (int col = 0; col < MapCols; ++col) {
@@ -67,6 +57,7 @@ void StartupFromLoad() {
     if (Season == 0) NewCity();
     RenderTiles();
     Form1.Caption = StartupCaption();
+    MarkCity();
 }
 
 namespace {
@@ -83,6 +74,8 @@ bool TakeCityInPlay(std::string* error) {
     Form1 = FormTexts{};
     RenderTiles();
     Form1.Caption = StartupCaption();
+    // A city brought in keeps no account with the one before it.
+    MarkCity();
     return SaveCity(error);
 }
 

@@ -6,11 +6,6 @@
 #include <string_view>
 #include <vector>
 
-struct Tile;
-
-// Makes a tile fresh land: kind 100 on a newly drawn turf swatch, land value
-// 100, no people, no growth, "Open Space". AltStyle stays as it was.
-void MakeFreeLand(Tile& t);
 // Fresh land everywhere and the new-city values.
 void NewCity();
 // The start-up sequence up to (not including) showing the window: the two

@@ -1,5 +1,7 @@
 #include "core/state.h"
 
+#include "core/numbers.h"
+
 MapGrid Map;
 
 int32_t Money = 0;
@@ -45,3 +47,13 @@ Title20 MakeTitle(std::string_view text) {
 }
 
 Tile* CellAt(int col, int row) { return InsideMap(col, row) ? &Map(col, row) : nullptr; }
+
+void MakeFreeLand(Tile& t) {
+    t.Kind = KindFree;
+    t.TurfIndex = RoundI16(U() * 8);
+    t.LandValue = 100;
+    t.Pop = 0;
+    t.Growth = 0;
+    t.Style = 0;
+    t.Title.Assign("Open Space");
+}

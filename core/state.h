@@ -51,16 +51,45 @@ struct MapGrid {
     const Tile& operator()(int col, int row) const { return Cells[col][row]; }
 };
 
-// The kind bands that several modules test.
-inline bool IsRoadKind(int kind) {
+// The kind bands, one name each. Kinds 0..36 are the palette tools.
+constexpr bool IsToolKind(int kind) {
+    return kind >= 0 && kind <= 36;
+}
+// Houses 0..1, shops 2..5, factories 6..9.
+constexpr bool IsSmallZoneKind(int kind) {
+    return kind >= 0 && kind <= 9;
+}
+// The pieces drawn from the road pictures; the crossing has a picture of its
+// own that reaches into its neighbours.
+constexpr bool IsRoadPieceKind(int kind) {
+    return kind >= 10 && kind <= 19;
+}
+constexpr int16_t KindCrossing = 20;
+// Road tiles, the crossing included: they pay upkeep and breed no crime.
+constexpr bool IsRoadKind(int kind) {
     return kind >= 10 && kind <= 20;
-}  // road pieces and crossing
+}
+// 2 x 2 buildings, read from their top-left cell.
 constexpr bool IsBigKind(int kind) {
     return kind >= 21 && kind <= 32;
-}  // 2 x 2 buildings
-inline bool IsSafetyKind(int kind) {
+}
+// Police and fire.
+constexpr bool IsSafetyKind(int kind) {
     return kind == 31 || kind == 32;
-}  // police, fire
+}
+// Trees, bus station and mini-golf: free to place.
+constexpr bool IsDecorationKind(int kind) {
+    return kind >= 33 && kind <= 36;
+}
+
+// The price of one placement with tool i. Any index below the road band
+// costs what a small zone does, any above the buildings nothing.
+constexpr int32_t ToolPrice(int16_t i) {
+    if (i < 10) return 90000;
+    if (IsRoadKind(i)) return 2000;
+    if (IsBigKind(i)) return 300000;
+    return 0;
+}
 
 inline bool InsideMap(int col, int row) {
     return col >= 0 && col < MapCols && row >= 0 && row < MapRows;
@@ -80,6 +109,9 @@ extern MapGrid Map;
 
 // Returns the tile, or nullptr for a cell outside the map.
 Tile* CellAt(int col, int row);
+// Makes a tile fresh land: kind 100 on a newly drawn turf swatch, land value
+// 100, no people, no growth, "Open Space". AltStyle stays as it was.
+void MakeFreeLand(Tile& t);
 
 extern int32_t Money;
 extern int16_t Season;  // 1 winter, 2 spring, 3 summer, 4 fall; 0: no city loaded

@@ -1,7 +1,7 @@
 #include "render/frame.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 
 #include "birds/birds.h"
 #include "core/calendar.h"
@@ -25,14 +25,25 @@ struct Box {
     int X, Y, W, H;
 };
 
-// Land AND mask layer OR colour layer: it changes only when the layers are
-// redrawn or the season turns, so it is made on those events and each frame
-// starts from it.
-Surface LandAndTiles;
+// Land AND mask layer OR colour layer changes only when the layers are
+// redrawn or the season turns: the whole view is composed on those events,
+// and between them a frame composes again only what it drew over. What the
+// last whole composition was made from:
 uint64_t MadeAtVersion = 0;
 const Surface* MadeFromLand = nullptr;
-// What the last frame drew over it: the cursor's and the birds' boxes.
-std::vector<Box> LastOverlays;
+int MadeW = 0, MadeH = 0;
+// What the last frame drew over the land and tiles: the cursor's and the
+// birds' boxes.
+// At most the cursor and every bird; a fixed list, so a frame allocates nothing.
+struct Overlays {
+    std::array<Box, 1 + BirdCount> Boxes{};
+    int Count = 0;
+
+    void Add(const Box& b) { Boxes[Count++] = b; }
+    const Box* begin() const { return Boxes.data(); }
+    const Box* end() const { return Boxes.data() + Count; }
+};
+Overlays LastOverlays;
 
 Box Clipped(Box b, int w, int h) {
     const int x0 = std::max(b.X, 0), y0 = std::max(b.Y, 0);
@@ -41,16 +52,16 @@ Box Clipped(Box b, int w, int h) {
 }
 
 // The boxes this frame's cursor and birds cover, clipped to the view.
-std::vector<Box> OverlaysNow(int w, int h) {
-    std::vector<Box> boxes;
+Overlays OverlaysNow(int w, int h) {
+    Overlays boxes;
     if (CursorHidden != FlagTrue && (CursorSize == 1 || CursorSize == 2)) {
         const int cx = FloorI16(MouseX), cy = FloorI16(MouseY);
         const int ox = CellPx * FloorI32(cx / static_cast<double>(CellPx)) - 1;
         const int oy = CellPx * FloorI32(cy / static_cast<double>(CellPx)) - 1;
-        boxes.push_back(Clipped({ox, oy, 29, 29}, w, h));
+        boxes.Add(Clipped({ox, oy, 29, 29}, w, h));
     }
     for (const Bird& b : Birds) {
-        if (b.Active != 0) boxes.push_back(Clipped({b.X, b.Y, 29, 29}, w, h));
+        if (b.Active != BirdActive::Idle) boxes.Add(Clipped({b.X, b.Y, 29, 29}, w, h));
     }
     return boxes;
 }
@@ -59,11 +70,73 @@ std::vector<Box> OverlaysNow(int w, int h) {
 // window repaints only those.
 void CopyBoxToScreen(const Box& b) {
     for (int y = b.Y; y < b.Y + b.H; ++y) {
-        const uint32_t* from = &Buffer2.At(b.X, y);
-        uint32_t* to = &pbSCREEN.At(b.X, y);
-        if (std::memcmp(from, to, sizeof(uint32_t) * b.W) != 0) {
-            std::memcpy(to, from, sizeof(uint32_t) * b.W);
+        if (CopyRowIfChanged(&pbSCREEN.At(b.X, y), &Buffer2.At(b.X, y), static_cast<size_t>(b.W))) {
             ScreenRowsChanged[y] = 1;
+        }
+    }
+}
+
+// One row of land AND mask layer OR colour layer. No two of the rows
+// overlap, which lets it vectorise.
+void ComposeRow(uint32_t* __restrict back, const uint32_t* __restrict land,
+                const uint32_t* __restrict mask, const uint32_t* __restrict colour, int w) {
+    for (int x = 0; x < w; ++x) back[x] = (land[x] & mask[x]) | colour[x];
+}
+
+// The same, and true when the row equals the row of pbSCREEN given.
+bool ComposeRowAndCompare(uint32_t* __restrict back, const uint32_t* __restrict land,
+                          const uint32_t* __restrict mask, const uint32_t* __restrict colour,
+                          const uint32_t* __restrict screen, int w) {
+    uint32_t diff = 0;
+    for (int x = 0; x < w; ++x) {
+        const uint32_t v = (land[x] & mask[x]) | colour[x];
+        back[x] = v;
+        diff |= v ^ screen[x];
+    }
+    return diff == 0;
+}
+
+// The three raster passes fused into one sweep over a box of the back
+// buffer: the same pixels for a third of the traffic.
+void ComposeBox(const Surface& land, const Box& b) {
+    for (int y = b.Y; y < b.Y + b.H; ++y) {
+        ComposeRow(&Buffer2.At(b.X, y), &land.Px[static_cast<size_t>(y) * land.W + b.X],
+                   &BGPB2.At(b.X, y), &BGPB.At(b.X, y), b.W);
+    }
+}
+
+// The same over the whole view, noting in RowSame which rows came out as the
+// view shows them.
+std::vector<uint8_t> RowSame, RowCovered;
+void ComposeWhole(const Surface& land, int w, int h) {
+    RowSame.resize(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        RowSame[y] =
+            ComposeRowAndCompare(&Buffer2.At(0, y), &land.Px[static_cast<size_t>(y) * land.W],
+                                 &BGPB2.At(0, y), &BGPB.At(0, y), &pbSCREEN.At(0, y), w);
+    }
+}
+
+// After a whole composition: a row no overlay touched is final as composed,
+// so the comparison made then decides; a row an overlay touched is compared
+// again where needed: all of it if the composition already differed,
+// otherwise only under the overlays.
+void CopyWholeToScreen(const Overlays& overlays, int w, int h) {
+    std::vector<uint8_t>& covered = RowCovered;
+    covered.assign(static_cast<size_t>(h), 0);
+    for (const Box& b : overlays) std::fill_n(covered.begin() + b.Y, b.H, 1);
+    for (int y = 0; y < h; ++y) {
+        if (RowSame[y]) continue;
+        if (covered[y]) {
+            CopyBoxToScreen({0, y, w, 1});
+        } else {
+            std::copy_n(&Buffer2.At(0, y), w, &pbSCREEN.At(0, y));
+            ScreenRowsChanged[y] = 1;
+        }
+    }
+    for (const Box& b : overlays) {
+        for (int y = b.Y; y < b.Y + b.H; ++y) {
+            if (RowSame[y]) CopyBoxToScreen({b.X, y, b.W, 1});
         }
     }
 }
@@ -79,29 +152,18 @@ void ComposeFrame() {
     if (w <= 0 || h <= 0) return;
     ScreenRowsChanged.resize(static_cast<size_t>(pbSCREEN.H), 1);
 
-    // Land AND mask layer OR colour layer leaves Buffer2 equal to
-    // LandAndTiles. Between redraws only the boxes the last frame drew over
-    // differ from it, so only they are put back.
-    const bool whole = MadeAtVersion != LayersVersion || MadeFromLand != &land ||
-                       LandAndTiles.W != w || LandAndTiles.H != h;
+    // Between redraws only the boxes the last frame drew over differ from
+    // land AND mask layer OR colour layer, so only they are composed again.
+    const bool whole =
+        MadeAtVersion != LayersVersion || MadeFromLand != &land || MadeW != w || MadeH != h;
     if (whole) {
-        if (LandAndTiles.W != w || LandAndTiles.H != h) LandAndTiles = MakeSurface(w, h, White);
-        // The three raster passes fused into one sweep that fills both the
-        // cache and the back buffer: the same pixels, a third of the traffic.
-        for (int y = 0; y < h; ++y) {
-            const uint32_t* l = &land.Px[static_cast<size_t>(y) * land.W];
-            const uint32_t* m = &BGPB2.At(0, y);
-            const uint32_t* c = &BGPB.At(0, y);
-            uint32_t* cache = &LandAndTiles.At(0, y);
-            uint32_t* back = &Buffer2.At(0, y);
-            for (int x = 0; x < w; ++x) back[x] = cache[x] = (l[x] & m[x]) | c[x];
-        }
+        ComposeWhole(land, w, h);
         MadeAtVersion = LayersVersion;
         MadeFromLand = &land;
+        MadeW = w;
+        MadeH = h;
     } else {
-        for (const Box& b : LastOverlays) {
-            BitBlt(Buffer2, b.X, b.Y, b.W, b.H, LandAndTiles, b.X, b.Y, SRCCOPY);
-        }
+        for (const Box& b : LastOverlays) ComposeBox(land, b);
     }
 
     if (CursorHidden != FlagTrue) {
@@ -112,14 +174,14 @@ void ComposeFrame() {
 
     // The view gets the finished frame in one copy, never a half-built one:
     // all of it, or the boxes that changed since the last frame.
-    std::vector<Box> overlays = OverlaysNow(w, h);
+    const Overlays overlays = OverlaysNow(w, h);
     if (whole) {
-        CopyBoxToScreen({0, 0, w, h});
+        CopyWholeToScreen(overlays, w, h);
     } else {
         for (const Box& b : LastOverlays) CopyBoxToScreen(b);
         for (const Box& b : overlays) CopyBoxToScreen(b);
     }
-    LastOverlays = std::move(overlays);
+    LastOverlays = overlays;
 }
 
 std::string FrameTitle() {

@@ -28,7 +28,19 @@ enum RasterOp { SRCCOPY, SRCAND, SRCPAINT };
 void BitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
             RasterOp op);
 
-// Sets one pixel; outside the surface nothing happens.
-void PSet(Surface& s, int x, int y, uint32_t colour);
+// Sets one pixel; outside the surface nothing happens. Inline: the sprite
+// rotation calls both for every pixel.
+inline void PSet(Surface& s, int x, int y, uint32_t colour) {
+    if (x < 0 || y < 0 || x >= s.W || y >= s.H) return;
+    s.At(x, y) = colour & 0xFFFFFF;
+}
 // The pixel's colour, or -1 outside the surface.
-int32_t Point(const Surface& s, int x, int y);
+inline int32_t Point(const Surface& s, int x, int y) {
+    if (x < 0 || y < 0 || x >= s.W || y >= s.H) return -1;
+    return static_cast<int32_t>(s.At(x, y));
+}
+
+// Copies n pixels from a row to another that does not overlap it, when they
+// differ; true if they did. Always reads the whole row: a loop without an
+// early exit vectorises, and most rows compared are equal anyway.
+bool CopyRowIfChanged(uint32_t* to, const uint32_t* from, size_t n);

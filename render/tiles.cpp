@@ -43,10 +43,6 @@ constexpr const Surface* BigColours[12] = {&GFX::BR1s, &GFX::BR2s, &GFX::BR3s, &
                                            &GFX::BC1s, &GFX::BC2s, &GFX::BC3s, &GFX::BI1s,
                                            &GFX::BI2s, &GFX::BI3s, &GFX::ES1,  &GFX::ES2};
 
-bool IsRoadPiece(int kind) {
-    return kind >= 10 && kind <= 19;
-}
-
 TileDraw RoadDraw(int kind) {
     return {RoadMasks[kind - 10], RoadColours[kind - 10], 13, 14, 13, 14};
 }
@@ -84,8 +80,9 @@ TileDraw DrawOf(const Tile& t) {
                       : TileDraw{&GFX::Picture1, colour, 13, 13, 13, 13};
     }
     if (k >= 2 && k <= 9) return {SmallMasks[k - 2], SmallColours[k - 2], 13, 14, 13, 14};
-    if (IsRoadPiece(k)) return RoadDraw(k);
-    if (k == 20) return {&GFX::RoadIm, &GFX::RoadIs, 26, 16, 26, 16, -CrossingEdge, -CrossingEdge};
+    if (IsRoadPieceKind(k)) return RoadDraw(k);
+    if (k == KindCrossing)
+        return {&GFX::RoadIm, &GFX::RoadIs, 26, 16, 26, 16, -CrossingEdge, -CrossingEdge};
     if (IsBigKind(k)) return {BigMasks[k - 21], BigColours[k - 21], 29, 29, 29, 29};
     if (k == 33) return TreeDraw(t.Style);
     if (k == 34) return {&GFX::Tree2M, &GFX::Tree2s, 26, 27, 13, 13};
@@ -112,9 +109,9 @@ void RestoreBesideCrossing(int c, int r) {
     const Tile* t = CellAt(c, r);
     if (t == nullptr) return;
     const int x = CellPx * c, y = CellPx * r;
-    if (IsRoadPiece(t->Kind)) {
+    if (IsRoadPieceKind(t->Kind)) {
         DrawIntoLayers(RoadDraw(t->Kind), x, y);
-    } else if (t->Kind == 20) {
+    } else if (t->Kind == KindCrossing) {
         // A crossing beside a crossing gets back only the part of its pictures
         // that covers its own cell: drawing it whole, at its own offset, would
         // strip 3 pixels off its own left and upper neighbours in turn.
@@ -131,7 +128,7 @@ void RenderTiles() {
         for (int r = 0; r < MapRows; ++r) {
             const Tile& t = Map(c, r);
             DrawIntoLayers(DrawOf(t), CellPx * c, CellPx * r);
-            if (t.Kind == 20) {
+            if (t.Kind == KindCrossing) {
                 RestoreBesideCrossing(c - 1, r);
                 RestoreBesideCrossing(c, r - 1);
             }

@@ -23,7 +23,7 @@ struct BirdFlock : ::testing::Test {
 
     static Bird Flier(int16_t marker) {
         Bird b;
-        b.Active = FlagTrue;
+        b.Active = BirdActive::Flying;
         b.X = b.StartX = marker;
         b.Y = b.StartY = static_cast<int16_t>(marker + 1);
         b.TargetX = b.TargetY = 1;
@@ -31,7 +31,22 @@ struct BirdFlock : ::testing::Test {
         b.Speed = 2;
         b.Frame = 3;
         b.SpawnTime = 77;
-        b.Behaviour = 16;
+        b.Behaviour = BirdBehaviour::Solitary;
+        return b;
+    }
+    // A bird as a spawn at `clock` leaves it, before any frame moves it.
+    Bird Spawned(int16_t startX, int16_t startY, int16_t targetX, int16_t targetY, int16_t speed,
+                 bool flocks) const {
+        Bird b;
+        b.Active = BirdActive::Flying;
+        b.X = b.StartX = startX;
+        b.Y = b.StartY = startY;
+        b.TargetX = targetX;
+        b.TargetY = targetY;
+        b.Speed = speed;
+        b.Frame = 1;
+        b.SpawnTime = static_cast<int32_t>(clock);
+        b.Behaviour = flocks ? BirdBehaviour::Flocking : BirdBehaviour::Solitary;
         return b;
     }
     static void ClearFlock() {
@@ -39,7 +54,7 @@ struct BirdFlock : ::testing::Test {
     }
     static bool AnyActive() {
         return std::any_of(std::begin(Birds), std::end(Birds),
-                           [](const Bird& b) { return b.Active != 0; });
+                           [](const Bird& b) { return b.Active != BirdActive::Idle; });
     }
 };
 
@@ -64,14 +79,15 @@ TEST_F(BirdFlock, SpawnTakesTheLowestIdleSlotAndStandsOnItsSpawnPoint) {
     clock = 123456;
     SpawnBird();
     const Bird& b = Birds[1];
-    EXPECT_EQ(b.Active, FlagTrue);
+    EXPECT_EQ(b.Active, BirdActive::Flying);
     EXPECT_TRUE(b.Speed == 1 || b.Speed == 2) << b.Speed;
     EXPECT_EQ(b.Heading, 0);
     EXPECT_EQ(b.Frame, 1);
     EXPECT_EQ(b.X, b.StartX);
     EXPECT_EQ(b.Y, b.StartY);
     EXPECT_EQ(b.SpawnTime, 123456);
-    EXPECT_TRUE(b.Behaviour == 1 || b.Behaviour == 16) << b.Behaviour;
+    EXPECT_TRUE(b.Behaviour == BirdBehaviour::Flocking || b.Behaviour == BirdBehaviour::Solitary)
+        << static_cast<int32_t>(b.Behaviour);
     EXPECT_EQ(Birds[0], Flier(10));
     EXPECT_EQ(Birds[2], Flier(30));
     EXPECT_EQ(Birds[3], Bird{});
@@ -111,7 +127,7 @@ TEST_F(BirdFlock, SpawnsStartOnTheTopOrLeftEdgeWithTheirSidesTargets) {
                 << b.TargetX << "," << b.TargetY;
         }
         ++counts[static_cast<int>(target)];
-        flockers += b.Behaviour == 1;
+        flockers += b.Behaviour == BirdBehaviour::Flocking;
         fast += b.Speed == 2;
     }
     // Sides 0, 3 and 6 (to the left edge) come up one time in three.
@@ -120,6 +136,99 @@ TEST_F(BirdFlock, SpawnsStartOnTheTopOrLeftEdgeWithTheirSidesTargets) {
     EXPECT_GT(counts[static_cast<int>(Edge::RightInset)], 0);
     EXPECT_NEAR(flockers, spawns / 4, spawns / 20);
     EXPECT_NEAR(fast, spawns / 2, spawns / 20);
+}
+
+// One seed, every draw in its place: the reseed from U * 255, the side, the
+// table's random entries left to right, the speed, then the behaviour draw.
+// Worked out apart from the code, from the generator's definition.
+TEST_F(BirdFlock, OneSeedSpawnsExactlyTheseBirds) {
+    ResetRandom();
+    for (int i = 0; i < 3; ++i) SpawnBird();
+    EXPECT_EQ(Birds[0], Spawned(307, -20, -20, 256, 1, true));  // side 6, r = 18
+    EXPECT_EQ(Birds[1], Spawned(-20, 165, 16, 377, 1, false));  // side 5, r = 78
+    EXPECT_EQ(Birds[2], Spawned(-20, 31, 350, 162, 2, true));   // side 4, r = 10
+    EXPECT_EQ(Birds[3], Bird{});
+}
+
+// Ticks from one seed: spawn (outside winter), the retarget draw r, the
+// retarget's own draws, then the next interval.
+TEST_F(BirdFlock, OneSeedTicksExactlyThus) {
+    int pumps = 0;
+    Platform.PumpEvents = [&] {
+        ++pumps;
+        return true;
+    };
+    const auto tick = [&](int wantPumps, int wantInterval) {
+        pumps = 0;
+        OnBirdTimer();
+        EXPECT_EQ(pumps, wantPumps);
+        EXPECT_EQ(BirdTimerInterval, wantInterval);
+    };
+
+    Season = 3;
+    ResetRandom();
+    tick(14, 1646);  // r = 51: 14 passes to find slot 0, sent to side 5
+    tick(0, 929);    // r = 19
+    tick(1, 1057);   // r = 63: slot 1 at once, side 4
+    tick(1, 509);    // r = 66: slot 3, side 2
+    EXPECT_EQ(Birds[0], Spawned(307, -20, 161, 377, 1, false));
+    EXPECT_EQ(Birds[1], Spawned(48, -20, 350, 280, 1, true));
+    EXPECT_EQ(Birds[2], Spawned(-20, 298, 161, 377, 2, true));
+    EXPECT_EQ(Birds[3], Spawned(-20, 217, 377, 208, 1, true));
+    EXPECT_EQ(Birds[4], Bird{});
+
+    ClearFlock();
+    Season = 1;
+    ResetRandom();
+    tick(0, 876);   // r = 33
+    tick(64, 673);  // r = 77: spawns on pass 50 and finds that bird on pass 64
+    tick(0, 431);   // r = 35
+    EXPECT_EQ(Birds[0], Spawned(-20, 192, 350, 1, 2, true));
+    for (int i = 1; i < BirdCount; ++i) EXPECT_EQ(Birds[i], Bird{}) << i;
+}
+
+// Seeds whose deciding draw r = round(U * 100) lands one below or exactly on
+// its threshold, found apart from the code, from the generator's definition.
+TEST_F(BirdFlock, ADrawOnTheThresholdFallsOnItsSide) {
+    const auto flyAll = [] {
+        for (int16_t i = 0; i < BirdCount; ++i) Birds[i] = Flier(i);
+    };
+    int pumps = 0;
+    Platform.PumpEvents = [&] {
+        ++pumps;
+        return true;
+    };
+    // A tick searches for a bird to retarget from r = 50 on.
+    const struct {
+        float Seed;
+        bool Searches;
+    } ticks[] = {{41, false}, {135, true}};  // r = 49, 50
+    Season = 1;
+    for (const auto& c : ticks) {
+        flyAll();
+        pumps = 0;
+        Reseed(c.Seed);
+        OnBirdTimer();
+        EXPECT_EQ(pumps > 0, c.Searches) << c.Seed;
+    }
+    // A spawned bird flocks below r = 25, a retargeted one below r = 50.
+    const struct {
+        bool Spawn;
+        float Seed;
+        int Slot;
+        BirdBehaviour Behaviour;
+    } behaviours[] = {
+        {true, 211, 0, BirdBehaviour::Flocking},  // r = 24
+        {true, 34, 0, BirdBehaviour::Solitary},   // r = 25
+        {false, 11, 3, BirdBehaviour::Flocking},  // r = 49
+        {false, 72, 1, BirdBehaviour::Solitary},  // r = 50
+    };
+    for (const auto& c : behaviours) {
+        c.Spawn ? ClearFlock() : flyAll();  // fliers start solitary
+        Reseed(c.Seed);
+        c.Spawn ? SpawnBird() : RetargetBird();
+        EXPECT_EQ(Birds[c.Slot].Behaviour, c.Behaviour) << c.Seed;
+    }
 }
 
 TEST_F(BirdFlock, ResetParksTheSlotAndKeepsItsSpawnTime) {
@@ -156,7 +265,7 @@ TEST_F(BirdFlock, TicksSpawnOutsideWinterAndInWinterOnlyThroughTheFiftiethPass) 
                 ASSERT_EQ(AnyActive(), pumps >= 50) << pumps;
                 sawLongSearch |= pumps >= 50;
             } else {
-                ASSERT_EQ(Birds[0].Active, FlagTrue);
+                ASSERT_EQ(Birds[0].Active, BirdActive::Flying);
             }
         }
     }
@@ -168,7 +277,7 @@ TEST_F(BirdFlock, WinterRetargetSpawnsOnTheFiftiethPassAndTakesOnlyAFlyingBird) 
     for (int seed = 0; seed < 20; ++seed) {
         ClearFlock();
         Birds[2] = Flier(20);
-        std::vector<int16_t> slot0AtPump;
+        std::vector<BirdActive> slot0AtPump;
         Platform.PumpEvents = [&] {
             // A frame between two passes retires the only bird in flight.
             if (slot0AtPump.empty()) ResetBird(2);
@@ -180,10 +289,11 @@ TEST_F(BirdFlock, WinterRetargetSpawnsOnTheFiftiethPassAndTakesOnlyAFlyingBird) 
 
         ASSERT_GE(slot0AtPump.size(), 50u);
         for (size_t pass = 0; pass < slot0AtPump.size(); ++pass)
-            EXPECT_EQ(slot0AtPump[pass], pass < 50 ? 0 : FlagTrue) << "pump " << pass + 1;
-        EXPECT_EQ(Birds[0].Active, FlagTrue);
+            EXPECT_EQ(slot0AtPump[pass], pass < 50 ? BirdActive::Idle : BirdActive::Flying)
+                << "pump " << pass + 1;
+        EXPECT_EQ(Birds[0].Active, BirdActive::Flying);
         EXPECT_EQ(Birds[2].TargetX, -32);  // retired, never retargeted
-        EXPECT_EQ(Birds[2].Behaviour, 0);
+        EXPECT_EQ(Birds[2].Behaviour, BirdBehaviour::None);
         for (int i : {1, 3, 4, 5}) EXPECT_EQ(Birds[i], Bird{}) << i;
     }
 }
@@ -208,8 +318,9 @@ TEST_F(BirdFlock, RetargetChangesOnlyTargetAndBehaviourOfAFlyingBird) {
         const Bird before = Flier(static_cast<int16_t>(changed * 10));
         Bird after = Birds[changed];
         ++edges[static_cast<int>(TargetEdge(after))];
-        flockers += after.Behaviour == 1;
-        ASSERT_TRUE(after.Behaviour == 1 || after.Behaviour == 16);
+        flockers += after.Behaviour == BirdBehaviour::Flocking;
+        ASSERT_TRUE(after.Behaviour == BirdBehaviour::Flocking ||
+                    after.Behaviour == BirdBehaviour::Solitary);
         after.TargetX = before.TargetX;
         after.TargetY = before.TargetY;
         after.Behaviour = before.Behaviour;
@@ -236,7 +347,7 @@ TEST_F(BirdFlock, RetargetStopsAtOnceWhenTheProgramEnds) {
     // The next one searches normally.
     Platform.PumpEvents = [] { return true; };
     RetargetBird();
-    EXPECT_EQ(Birds[0].Active, FlagTrue);
+    EXPECT_EQ(Birds[0].Active, BirdActive::Flying);
 }
 
 TEST_F(BirdFlock, ATickInsideTheSearchDoesNotStartASecondOne) {
@@ -253,7 +364,7 @@ TEST_F(BirdFlock, ATickInsideTheSearchDoesNotStartASecondOne) {
     RetargetBird();
     EXPECT_EQ(deepest, 1);
     EXPECT_GE(pumps, 1);
-    EXPECT_EQ(Birds[0].Active, FlagTrue);  // the inner tick still spawned
+    EXPECT_EQ(Birds[0].Active, BirdActive::Flying);  // the inner tick still spawned
     EXPECT_GE(BirdTimerInterval, 250);
     EXPECT_LE(BirdTimerInterval, 2000);
 }

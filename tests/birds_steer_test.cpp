@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "birds/birds.h"
@@ -25,12 +26,12 @@ struct BirdSteer : ::testing::Test {
 
 struct Flight {
     int16_t X, Y, Heading, Speed, TargetX, TargetY;
-    int32_t Behaviour = 16;
+    BirdBehaviour Behaviour = BirdBehaviour::Solitary;
 };
 
 Bird Flying(const Flight& f, int32_t spawnTime = 100000) {
     Bird b;
-    b.Active = FlagTrue;
+    b.Active = BirdActive::Flying;
     b.X = b.StartX = f.X;
     b.Y = b.StartY = f.Y;
     b.Heading = f.Heading;
@@ -61,6 +62,8 @@ TEST_F(BirdSteer, BirdOutsideTheMarginRetiresOnlyAfterItsTimeToComeIn) {
         {100, 100, 0, 1000000, false},  // inside, however old
         {-10, 100, 0, 5000, false},     // the margin still counts as inside
         {-11, 100, 0, 5000, true},
+        {100, -10, 0, 5000, false},
+        {100, -11, 0, 5000, true},
         {387, 100, 0, 5000, false},
         {388, 100, 0, 5000, true},
         {100, 335, 0, 5000, false},
@@ -75,7 +78,7 @@ TEST_F(BirdSteer, BirdOutsideTheMarginRetiresOnlyAfterItsTimeToComeIn) {
         clock = c.Now;
         StepBirds();
         const Bird& b = Birds[0];
-        ASSERT_EQ(b.Active, c.Retired ? FlagFalse : FlagTrue)
+        ASSERT_EQ(b.Active, c.Retired ? BirdActive::Idle : BirdActive::Flying)
             << c.X << "," << c.Y << " aged " << c.Now - c.Spawn;
         if (c.Retired) {
             // The reset slot still went through the step: parked, unmoved,
@@ -143,10 +146,37 @@ TEST_F(BirdSteer, WorkingValuesAreSharedAcrossTheBirdsOfOneCall) {
         // A flocker near the second bird leaves a flock distance that sends the
         // solitary second bird after it: speed 2, turning by the flocker's choice.
         {"a solitary bird follows the flocker's choice",
-         {100, 100, 0, 1, 100, 1000, 1},
+         {100, 100, 0, 1, 100, 1000, BirdBehaviour::Flocking},
          {103, 106, 18, 1, 103, 0},
          1,
          19,
+         2,
+         false},
+        // The flocker is exactly 10 from the second bird and 20 from its
+        // target: half is near enough, so both take the flock branch.
+        // The second bird sits straight behind the flocker: its two turning
+        // candidates lie equally near, and the first of them keeps the choice.
+        {"a flock tie keeps the earlier candidate",
+         {100, 100, 0, 1, 100, 1000, BirdBehaviour::Flocking},
+         {100, 90, 18, 2, 100, -20},
+         1,
+         19,
+         2,
+         false},
+        // The second bird at (200, 0) and the idle slots at (0, 0) lie equally
+        // near the flocker's two turns: the lower slot, nearer its right turn, wins.
+        {"equally near neighbours: the lower slot keeps the choice",
+         {100, 100, 18, 1, 100, 1000, BirdBehaviour::Flocking},
+         {200, 0, 18, 2, 200, -20},
+         17,
+         18,
+         2,
+         true},
+        {"a flock distance of exactly half the target distance flocks",
+         {100, 100, 0, 1, 100, 121, BirdBehaviour::Flocking},
+         {100, 111, 0, 1, 100, 1000},
+         0,
+         0,
          2,
          false},
     };
@@ -164,6 +194,40 @@ TEST_F(BirdSteer, WorkingValuesAreSharedAcrossTheBirdsOfOneCall) {
         StepBirds();
         const bool same = Birds[1].Heading == c.WantHeading2 && Birds[1].Speed == c.WantSpeed2;
         EXPECT_EQ(same, c.SameAlone) << c.Name;
+    }
+}
+
+// One flight, step by step: a solitary bird, a flocker, and a solitary bird
+// that the flocker's distances pull into the flock branch. The places were
+// worked out apart from the code, from single-precision candidates, strict
+// comparisons and ties to even.
+TEST_F(BirdSteer, OneFlightGivesExactlyThesePlaces) {
+    for (Bird& b : Birds) b = Bird{};
+    Birds[0] = Flying({50, 40, 0, 1, 300, 200});
+    Birds[1] = Flying({120, 60, 9, 1, 10, 300, BirdBehaviour::Flocking});
+    Birds[2] = Flying({200, 250, 18, 2, 200, -20});
+    const struct {
+        int Step;
+        int16_t Want[3][4];  // X, Y, Heading, Speed of birds 0..2
+    } checks[] = {
+        {5, {{52, 45, 5, 1}, {129, 55, 14, 2}, {195, 241, 23, 2}}},
+        {10, {{57, 46, 6, 1}, {131, 45, 19, 2}, {185, 239, 28, 2}}},
+        {20, {{67, 46, 6, 1}, {114, 36, 28, 2}, {176, 256, 1, 2}}},
+        {40, {{87, 51, 5, 1}, {79, 55, 35, 2}, {195, 291, 8, 2}}},
+    };
+    int step = 0;
+    for (const auto& c : checks) {
+        while (step < c.Step) {
+            StepBirds();
+            ++step;
+        }
+        for (int i = 0; i < 3; ++i) {
+            const Bird& b = Birds[i];
+            const int16_t got[4] = {b.X, b.Y, b.Heading, b.Speed};
+            EXPECT_TRUE(std::equal(got, got + 4, c.Want[i]))
+                << "bird " << i << " after " << step << " steps: " << got[0] << "," << got[1]
+                << " heading " << got[2] << " speed " << got[3];
+        }
     }
 }
 
@@ -208,12 +272,12 @@ TEST_F(BirdSteer, BirdsDrawThroughTheirOwnMaskAsBlackSilhouettes) {
 TEST_F(BirdSteer, DamagedSlotsStayWithinBounds) {
     constexpr int16_t Lo = std::numeric_limits<int16_t>::min();
     constexpr int16_t Hi = std::numeric_limits<int16_t>::max();
-    Birds[0] = Flying({Hi, Hi, Hi, Hi, Lo, Lo, 1});
+    Birds[0] = Flying({Hi, Hi, Hi, Hi, Lo, Lo, BirdBehaviour::Flocking});
     Birds[1] = Flying({Lo, Lo, Lo, Lo, Hi, Hi});
-    Birds[2] = Flying({100, 100, 40, 2, 0, 0, 1});
+    Birds[2] = Flying({100, 100, 40, 2, 0, 0, BirdBehaviour::Flocking});
     Birds[2].Frame = Hi;
     Birds[3] = Flying({100, 100, -1, 2, 0, 0});
-    Birds[3].Active = 5;  // neither idle nor the flying flag
+    Birds[3].Active = static_cast<BirdActive>(5);  // neither idle nor the flying flag
     for (int step = 0; step < 3; ++step) StepBirds();
     for (const Bird& b : Birds) {
         EXPECT_GE(b.Heading, 0);

@@ -73,6 +73,46 @@ TEST(Title, PadsOrCutsToTwentyBytes) {
     EXPECT_EQ(MakeTitle("  Smith Residence").Trimmed(), "Smith Residence");
 }
 
+// Each band's edges and its neighbours, from the kind table: small zones
+// 0..9, road pieces 10..19, the crossing 20, 2 x 2 buildings 21..32 of which
+// 31 and 32 are safety, decorations 33..36, free land 100, structure part 200.
+TEST(KindBands, EdgesFollowTheKindTable) {
+    struct Band {
+        int Kind;
+        bool Tool, Small, Piece, Road, Big, Safety, Decoration;
+        int32_t Price;
+    };
+    const Band bands[] = {
+        // kind tool   small  piece  road   big    safety decor  price
+        {-1, false, false, false, false, false, false, false, 90000},  // below the table
+        {0, true, true, false, false, false, false, false, 90000},
+        {9, true, true, false, false, false, false, false, 90000},
+        {10, true, false, true, true, false, false, false, 2000},
+        {19, true, false, true, true, false, false, false, 2000},
+        {20, true, false, false, true, false, false, false, 2000},
+        {21, true, false, false, false, true, false, false, 300000},
+        {30, true, false, false, false, true, false, false, 300000},
+        {31, true, false, false, false, true, true, false, 300000},
+        {32, true, false, false, false, true, true, false, 300000},
+        {33, true, false, false, false, false, false, true, 0},
+        {36, true, false, false, false, false, false, true, 0},
+        {37, false, false, false, false, false, false, false, 0},
+        {KindFree, false, false, false, false, false, false, false, 0},
+        {KindStructure, false, false, false, false, false, false, false, 0},
+    };
+    for (const Band& b : bands) {
+        SCOPED_TRACE(b.Kind);
+        EXPECT_EQ(IsToolKind(b.Kind), b.Tool);
+        EXPECT_EQ(IsSmallZoneKind(b.Kind), b.Small);
+        EXPECT_EQ(IsRoadPieceKind(b.Kind), b.Piece);
+        EXPECT_EQ(IsRoadKind(b.Kind), b.Road);
+        EXPECT_EQ(IsBigKind(b.Kind), b.Big);
+        EXPECT_EQ(IsSafetyKind(b.Kind), b.Safety);
+        EXPECT_EQ(IsDecorationKind(b.Kind), b.Decoration);
+        EXPECT_EQ(ToolPrice(static_cast<int16_t>(b.Kind)), b.Price);
+    }
+}
+
 TEST(Calendar, MonthNameGivesTheTextAndSetsTheSeason) {
     const struct {
         int16_t Month;
@@ -91,6 +131,7 @@ TEST(Calendar, MonthNameGivesTheTextAndSetsTheSeason) {
 TEST(NewCity, MakesFreshLandAndTheNewCityValues) {
     Crime = 7;
     Map(3, 4).AltStyle = 2;
+    ResetRandom();
     NewCity();
     for (int c = 0; c < MapCols; ++c) {
         for (int r = 0; r < MapRows; ++r) {
@@ -105,6 +146,14 @@ TEST(NewCity, MakesFreshLandAndTheNewCityValues) {
             ASSERT_LE(t.TurfIndex, 8);
         }
     }
+    // One draw per tile, column by column: round(U * 8) of the generator's
+    // 1st, 2nd, 3rd, 26th, 51st and 725th numbers.
+    const struct {
+        int Col, Row;
+        int16_t Turf;
+    } turfs[] = {{0, 0, 3}, {0, 1, 3}, {0, 2, 6}, {1, 0, 4}, {2, 0, 3}, {28, 24, 0}};
+    for (const auto& t : turfs)
+        EXPECT_EQ(Map(t.Col, t.Row).TurfIndex, t.Turf) << t.Col << "," << t.Row;
     EXPECT_EQ(Map(3, 4).AltStyle, 2);  // left as it was
     EXPECT_EQ(Crime, 7);               // untouched
     EXPECT_EQ(Money, 1000000);
@@ -153,4 +202,26 @@ TEST(Startup, ALoadedCityTakesItsSeasonFromItsMonth) {
     EXPECT_TRUE(saved.Cells == Map.Cells);
     EXPECT_EQ(Crime, 0);  // not part of the file
     EXPECT_EQ(Form1.lblPOP, "-");
+}
+
+// Only season 0 in the file means no city; any other value, however damaged,
+// is a city to play, at start-up as on import.
+TEST(Startup, OnlySeasonZeroMakesANewCity) {
+    const struct {
+        int16_t Season;
+        int32_t Money;
+    } cases[] = {{0, 1000000}, {1, 4321}, {-1, 4321}, {5, 4321}, {-32768, 4321}};
+    TempDir dir;
+    for (const auto& c : cases) {
+        const MapGrid fresh = MapGrid{};
+        const std::vector<uint8_t> bytes = EncodeCity(CityHeader{4321, c.Season, 1907, 6}, fresh);
+        std::ofstream(dir.File("save.bin"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+        FreshStart(dir);
+        EXPECT_EQ(Money, c.Money) << c.Season;
+        // The same bytes brought in by the File menu.
+        Money = 0;
+        ASSERT_TRUE(OnImportCommand(bytes, nullptr));
+        EXPECT_EQ(Money, c.Money) << c.Season;
+    }
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "core/invariants.h"
 #include "desktop/image.h"
 #include "tests/desktop_window_fixture.h"
 
@@ -25,39 +26,6 @@ namespace {
 // Steps of one run; each is one pointer event or one timer tick.
 constexpr int Steps = 25000;
 constexpr uint32_t Seed = 20261217;
-
-// What the money may do between two steps: pay for what was placed, get
-// back the land value of what was bulldozed, or book a year's income.
-int64_t ExplainedMoney(const MapGrid& before, const MapGrid& after, int32_t price) {
-    int64_t delta = 0;
-    for (int c = 0; c < MapCols; ++c) {
-        for (int r = 0; r < MapRows; ++r) {
-            const Tile& b = before(c, r);
-            const Tile& a = after(c, r);
-            if (b.Kind == KindFree && a.Kind != KindFree && a.Kind != KindStructure) delta -= price;
-            if (b.Kind != KindFree && b.Kind != KindStructure && a.Kind == KindFree) {
-                delta += b.LandValue;
-            }
-        }
-    }
-    return delta;
-}
-
-// Every anchor of a 2 x 2 building has its three structure parts.
-std::string BrokenBuilding() {
-    for (int c = 0; c < MapCols; ++c) {
-        for (int r = 0; r < MapRows; ++r) {
-            if (!IsBigKind(Map(c, r).Kind)) continue;
-            for (auto [dc, dr] : {std::pair{1, 0}, {1, 1}, {0, 1}}) {
-                if (!InsideMap(c + dc, r + dr) || Map(c + dc, r + dr).Kind != KindStructure) {
-                    return "anchor " + std::to_string(c) + "," + std::to_string(r) +
-                           " lost its part at +" + std::to_string(dc) + ",+" + std::to_string(dr);
-                }
-            }
-        }
-    }
-    return {};
-}
 
 bool ScreenShowsPbScreen(const QImage& shown) {
     if (shown.width() != pbSCREEN.W || shown.height() != pbSCREEN.H) return false;
@@ -78,19 +46,11 @@ public:
     std::string failure;    // the first broken invariant, empty while all hold
     int pointerEvents = 0;  // as the window received them, Qt's own moves included
 
-    Checkpoints() { Take(); }
+    Checkpoints() { MarkCity(); }
+    // Judges the events since the last check; keeps the first fault found.
     void Check(const std::string& when) {
-        if (failure.empty()) {
-            int64_t expected = money_ + ExplainedMoney(map_, Map, price_);
-            if (Year != year_) expected += std::stoll(Form1.lblINCOME);
-            if (Money != expected) {
-                failure = when + ": money " + std::to_string(money_) + " became " +
-                          std::to_string(Money) + ", not " + std::to_string(expected);
-            } else if (const std::string broken = BrokenBuilding(); !broken.empty()) {
-                failure = when + ": " + broken;
-            }
-        }
-        Take();
+        const std::string broken = BrokenCityRule();
+        if (failure.empty() && !broken.empty()) failure = when + ": " + broken;
     }
 
 protected:
@@ -103,18 +63,6 @@ protected:
         }
         return false;
     }
-
-private:
-    void Take() {
-        map_ = Map;
-        money_ = Money;
-        year_ = Year;
-        price_ = CurrentTool.Price;
-    }
-    MapGrid map_;
-    int32_t money_ = 0;
-    int16_t year_ = 0;
-    int32_t price_ = 0;
 };
 
 struct RandomWindow : StartedWindow {
@@ -258,11 +206,16 @@ struct RandomWindow : StartedWindow {
 }  // namespace
 
 TEST_F(RandomWindow, InvariantsHoldUnderRandomPointerEvents) {
-    // Drags leave the window on purpose; Qt's test library warns of each.
+    // The run speaks only when it fails. Drags leave the window on purpose,
+    // and Qt's test library warns of each; the offscreen platform warns at
+    // every menu that it cannot raise it or grab the keyboard.
     static QtMessageHandler next = nullptr;
     next = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (!text.contains("occurs outside target window")) next(type, context, text);
+            if (!text.contains("occurs outside target window") &&
+                !text.startsWith("This plugin does not support")) {
+                next(type, context, text);
+            }
         });
     Money = 5000000;  // enough to keep building for most of the run
     Checkpoints checks;
@@ -284,8 +237,6 @@ TEST_F(RandomWindow, InvariantsHoldUnderRandomPointerEvents) {
         }
         checks.Check("after the step");
         ASSERT_TRUE(checks.failure.empty()) << where << ", " << checks.failure;
-        fprintf(stderr, "events %d years %d presses %d\n", checks.pointerEvents, yearTurns,
-                presses);
         // Only a frame changes pbSCREEN; every frame must reach the screen.
         if (did == "frame" || step == Steps - 1) {
             ASSERT_TRUE(ScreenShowsPbScreen(form->MapViewWidget()->Image())) << where;

@@ -65,6 +65,65 @@ TEST(WindowLayout, EveryControlSitsInsideItsParentAndClearOfItsNeighbours) {
     }
 }
 
+// Every control's box, where a press or a move lands on it: a box one pixel
+// off hands the pointer to its neighbour. Places are in the frame's pixels
+// for controls in a frame. Moves over the palette's captions and the two
+// caption pictures are swallowed; the map handles its own.
+TEST(WindowLayout, EveryControlHasItsPlaceAndSize) {
+    const struct {
+        const char* Name;
+        int X, Y, W, H;
+        bool HidesCursor;
+    } places[] = {
+        {"pbSCREEN", 8, 8, 381, 329, false},     {"Frame4", 392, 2, 145, 161, true},
+        {"Label2_0", 8, 16, 49, 17, true},       {"lblZone", 64, 16, 73, 17, true},
+        {"Label2_4", 8, 40, 129, 17, true},      {"lblZNum", 8, 56, 129, 17, true},
+        {"Label2_3", 8, 80, 129, 17, true},      {"lblLV", 8, 96, 129, 17, true},
+        {"Label2_2", 8, 120, 49, 17, true},      {"lblSPOP", 64, 120, 73, 17, true},
+        {"Label2_1", 8, 136, 49, 17, true},      {"lblGrowth", 64, 136, 73, 17, true},
+        {"LBLPPOP", 392, 168, 143, 16, false},   {"lblPOP", 392, 184, 143, 17, true},
+        {"LBLLYI", 392, 208, 143, 32, false},    {"lblINCOME", 392, 240, 143, 17, true},
+        {"lblINCOME2", 392, 256, 143, 17, true}, {"Frame3", 8, 337, 73, 89, true},
+        {"Selector10", 8, 16, 17, 17, true},     {"Selector11", 24, 16, 17, 17, true},
+        {"Selector20", 48, 16, 17, 17, true},    {"Selector15", 8, 32, 17, 17, true},
+        {"Selector16", 24, 32, 17, 17, true},    {"Selector14", 48, 40, 17, 17, true},
+        {"Selector12", 8, 48, 17, 17, true},     {"Selector13", 24, 48, 17, 17, true},
+        {"Selector17", 8, 64, 17, 17, true},     {"Selector18", 24, 64, 17, 17, true},
+        {"Selector19", 48, 64, 17, 17, true},    {"Frame1", 84, 337, 105, 89, true},
+        {"Label1_0", 8, 16, 25, 17, false},      {"Label1_1", 8, 40, 25, 17, false},
+        {"Label1_2", 8, 64, 25, 17, false},      {"Selector0", 32, 16, 17, 17, true},
+        {"Selector1", 48, 16, 17, 17, true},     {"Selector2", 32, 40, 17, 17, true},
+        {"Selector3", 48, 40, 17, 17, true},     {"Selector4", 64, 40, 17, 17, true},
+        {"Selector5", 80, 40, 17, 17, true},     {"Selector6", 32, 64, 17, 17, true},
+        {"Selector7", 48, 64, 17, 17, true},     {"Selector8", 64, 64, 17, 17, true},
+        {"Selector9", 80, 64, 17, 17, true},     {"Frame2", 192, 337, 345, 89, true},
+        {"Label1_3", 8, 20, 54, 17, false},      {"Label1_4", 8, 52, 54, 17, false},
+        {"Label1_5", 192, 20, 46, 17, false},    {"Label1_8", 192, 52, 51, 17, false},
+        {"Selector21", 64, 20, 30, 30, true},    {"Selector22", 96, 20, 30, 30, true},
+        {"Selector23", 128, 20, 30, 30, true},   {"Selector24", 160, 20, 30, 30, true},
+        {"Selector25", 64, 52, 30, 30, true},    {"Selector26", 96, 52, 30, 30, true},
+        {"Selector27", 128, 52, 30, 30, true},   {"Selector28", 240, 20, 30, 30, true},
+        {"Selector29", 272, 20, 30, 30, true},   {"Selector30", 304, 20, 30, 30, true},
+        {"Selector31", 240, 52, 30, 30, true},   {"Selector32", 272, 52, 30, 30, true},
+        {"Frame5", 392, 273, 145, 64, true},     {"Selector33", 8, 16, 17, 17, true},
+        {"Selector34", 24, 16, 17, 17, true},    {"Selector35", 40, 16, 17, 17, true},
+        {"Selector36", 56, 16, 17, 17, true},
+    };
+    ASSERT_EQ(std::size(places), WindowLayout.size());
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.Name);
+        const LayoutControl* found = nullptr;
+        for (const LayoutControl& c : WindowLayout)
+            if (std::string(c.Name) == p.Name) found = &c;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->X, p.X);
+        EXPECT_EQ(found->Y, p.Y);
+        EXPECT_EQ(found->W, p.W);
+        EXPECT_EQ(found->H, p.H);
+        EXPECT_EQ(found->HidesCursor, p.HidesCursor);
+    }
+}
+
 TEST(WindowLayout, EveryToolHasExactlyOneButtonNamedForIt) {
     std::map<int, int> buttons;
     for (const LayoutControl& c : WindowLayout) {

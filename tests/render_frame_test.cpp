@@ -152,7 +152,7 @@ TEST_F(Frame, WhatTheCursorAndBirdsDrewIsGoneOnceTheyAre) {
         OnMainDrawTimer();
     }
     CursorHidden = FlagTrue;
-    for (Bird& b : Birds) b.Active = 0;
+    for (Bird& b : Birds) b.Active = BirdActive::Idle;
     OnMainDrawTimer();
     EXPECT_TRUE(SameSurface(pbSCREEN, Composite(GFX::Turf[3])));
     EXPECT_TRUE(SameSurface(Buffer2, Composite(GFX::Turf[3])));
@@ -189,7 +189,7 @@ TEST_F(Frame, EveryFrameShowsWhatTheLiteralStepsDraw) {
         }
         if (frame == 30) Month = 10;  // the title turns the season, the land follows
         if (frame == 40) CursorSize = 2;
-        if (frame == 45) Birds[0].Active = 0;
+        if (frame == 45) Birds[0].Active = BirdActive::Idle;
         if (frame == 50) CursorHidden = FlagTrue;
         MouseX = static_cast<float>((frame * 11) % 377);
         MouseY = static_cast<float>((frame * 7 + 30) % 325);

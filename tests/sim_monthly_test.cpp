@@ -68,9 +68,22 @@ TEST_F(Monthly, OneMonthOfOneTile) {
         {22, 400, 2, 100, 400, 400, 102, 52},
         {25, 300, 2, 100, 300, 300, 102, 52},
         {30, 300, 2, 100, 300, 300, 102, 52},
+        {1, 5, 100, 100, 5, 5, 151, 100},
+        {2, 10, 100, 100, 10, 10, 151, 100},
+        {6, 20, 100, 100, 20, 20, 151, 100},
+        {21, 400, 100, 100, 400, 400, 151, 100},
+        {28, 300, 100, 100, 300, 300, 151, 100},
+        // One below the bound Pop still moves: 0.3270184 * 100 on top.
+        {1, 4, 100, 100, 37, 37, 151, 100},
+        {5, 9, 100, 100, 42, 42, 151, 100},
+        {9, 19, 100, 100, 52, 52, 151, 100},
+        {24, 399, 100, 100, 432, 432, 151, 100},
+        {30, 299, 100, 100, 332, 332, 151, 100},
         // Roads, safety buildings and structure parts: only land value.
         {10, 7, 0, 100, 7, 7, 101, 0},
         {20, 0, 150, 100, 0, 0, 176, 100},
+        {20, 3, 0, 100, 3, 3, 101, 0},
+        {31, 9, 2, 100, 9, 9, 102, 2},
         {32, 9, 2, 100, 9, 9, 102, 2},
         {KindStructure, 5, 2, 100, 5, 5, 102, 2},
         // Free extras keep everything; only the growth range applies.
@@ -84,13 +97,14 @@ TEST_F(Monthly, OneMonthOfOneTile) {
     for (const auto& c : cases) {
         Clear();
         Put(5, 5, c.Kind, c.Pop, c.Growth, c.LandValue);
+        ResetRandom();  // a tile that moves draws U = 0.3270184, the generator's first
         MonthlyUpdate();
         const Tile& t = Map(5, 5);
         EXPECT_GE(t.Pop, c.PopLo) << c.Kind;
         EXPECT_LE(t.Pop, c.PopHi) << c.Kind;
         EXPECT_EQ(t.LandValue, c.LandValueAfter) << c.Kind;
         EXPECT_EQ(t.Growth, c.GrowthAfter) << c.Kind;
-        EXPECT_EQ(Crime, c.Kind == 32 ? -2 : 0) << c.Kind;
+        EXPECT_EQ(Crime, c.Kind == 31 || c.Kind == 32 ? -2 : 0) << c.Kind;
     }
 }
 
@@ -124,6 +138,8 @@ TEST_F(Monthly, CrimeCountsZonesAndSafetyBuildings) {
         {{0, 5, 9, 21, 30, 27}, 2},           // 1.5
         {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2},  // 2.5
         {{10, 15, 20, 33, 34, 35, 36, KindStructure, 37, 199}, 0},
+        // 1.25: any one of the others counted would make it 1.5 or more.
+        {{0, 0, 0, 0, 0, 10, 20, 31, 32, 33, KindStructure}, -3},
         {{0, 0, 0, 0, 0, 0, 0, 0, 31}, 0},
         {{31, 32, 31}, -6},
         {{31, 32, 31, 0, 21}, -6},  // -5.5
@@ -220,6 +236,31 @@ TEST_F(Monthly, YearTurnBooksTheIncomeShowsItAndSaves) {
     EXPECT_EQ(Form1.lblINCOME, std::to_string(Money - 500));
     EXPECT_EQ(Year, 1924);
     EXPECT_EQ(Month, 1);
+}
+
+// One seed, every draw in its place: the tile pass takes U1..U3 column by
+// column, then the year turn d, f and g. Worked out apart from the code from
+// the first six draws of a fresh generator: 0.3270184, 0.3578284, 0.7687140,
+// 0.7288621, 0.5163400, 0.1951180.
+TEST_F(Monthly, OneSeedGivesExactlyThisYear) {
+    Put(0, 1, 0, 0, 100);    // round(0 + 32.70) = 33
+    Put(0, 2, 6, 3, 60);     // round(3 + 21.47) = 24
+    Put(1, 0, 24, 50, 100);  // round(50 + 76.87) = 127
+    Put(2, 0, 14);
+    Put(3, 0, 31);
+    Month = 12;
+    Money = 1000;
+    ResetRandom();
+    MonthlyUpdate();
+    EXPECT_EQ(Map(0, 1).Pop, 33);
+    EXPECT_EQ(Map(0, 2).Pop, 24);
+    EXPECT_EQ(Map(1, 0).Pop, 127);
+    EXPECT_EQ(TotalPop, 53);
+    EXPECT_EQ(Crime, -1);  // 3 / 4 - 2 = -1.25
+    // d = 1615: 855.95 -> 856; f = 307: 856 + 162.71 -> 1019; g = 203;
+    // less one road (60) and one safety building (1200).
+    EXPECT_EQ(Form1.lblINCOME, "-38");
+    EXPECT_EQ(Money, 962);
 }
 
 TEST_F(Monthly, YearTurnIncomeWithoutPopulation) {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <random>
-#include <string>
 
 #include "birds/birds.h"
+#include "core/invariants.h"
 #include "core/monthly.h"
 #include "core/platform.h"
 #include "core/state.h"
@@ -19,75 +19,18 @@
 
 namespace {
 
-int32_t PriceOf(int16_t kind) {
-    return kind <= 9 ? 90000 : kind <= 20 ? 2000 : kind <= 32 ? 300000 : 0;
-}
-
-// Every 2 x 2 anchor owns its three structure parts with its title, and every
-// structure part belongs to exactly one anchor.
-::testing::AssertionResult BuildingsWhole() {
-    int owned[MapCols][MapRows] = {};
-    for (int c = 0; c < MapCols; ++c) {
-        for (int r = 0; r < MapRows; ++r) {
-            const Tile& t = Map(c, r);
-            if (!IsBigKind(t.Kind)) continue;
-            const int parts[3][2] = {{c + 1, r}, {c, r + 1}, {c + 1, r + 1}};
-            for (const auto& p : parts) {
-                const Tile* part = CellAt(p[0], p[1]);
-                if (part == nullptr || part->Kind != KindStructure || !(part->Title == t.Title)) {
-                    return ::testing::AssertionFailure()
-                           << "anchor (" << c << "," << r << ") lacks its part (" << p[0] << ","
-                           << p[1] << ")";
-                }
-                ++owned[p[0]][p[1]];
-            }
-        }
-    }
-    for (int c = 0; c < MapCols; ++c) {
-        for (int r = 0; r < MapRows; ++r) {
-            if ((Map(c, r).Kind == KindStructure) != (owned[c][r] == 1)) {
-                return ::testing::AssertionFailure()
-                       << "structure part (" << c << "," << r << ") owned " << owned[c][r];
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult GrowthInRange() {
-    for (int c = 0; c < MapCols; ++c) {
-        for (int r = 0; r < MapRows; ++r) {
-            const Tile& t = Map(c, r);
-            if (t.Kind != KindFree && (t.Growth < -100 || t.Growth > 100)) {
-                return ::testing::AssertionFailure()
-                       << "growth " << t.Growth << " at (" << c << "," << r << ")";
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 int Built = 0;
 int Bulldozed = 0;
 
-// What a press or a drag step may have cost or paid, judged from the map
-// before and after it.
-int64_t BookedByMouse(const MapGrid& before) {
-    int64_t booked = 0;
+// Counts what a step placed and cleared, to show the session really played.
+void CountChanges(const MapGrid& before) {
     for (int c = 0; c < MapCols; ++c) {
         for (int r = 0; r < MapRows; ++r) {
-            const Tile& was = before(c, r);
-            const Tile& now = Map(c, r);
-            if (was.Kind == KindFree && now.Kind != KindFree && now.Kind != KindStructure) {
-                booked -= PriceOf(now.Kind);
-                ++Built;
-            } else if (was.Kind != KindFree && was.Kind != KindStructure && now.Kind == KindFree) {
-                booked += was.LandValue;
-                ++Bulldozed;
-            }
+            const int16_t was = before(c, r).Kind, now = Map(c, r).Kind;
+            if (was == KindFree && now != KindFree && now != KindStructure) ++Built;
+            if (was != KindFree && was != KindStructure && now == KindFree) ++Bulldozed;
         }
     }
-    return booked;
 }
 
 }  // namespace
@@ -116,7 +59,6 @@ TEST(Soak, HundredYearsOfRandomPlayKeepTheCityWhole) {
             const float x = far ? static_cast<float>(pick(-3000, 3000)) : pick(-20, 396) + 0.5f;
             const float y = far ? static_cast<float>(pick(-3000, 3000)) : pick(-20, 344) + 0.25f;
             const MapGrid before = Map;
-            const int32_t moneyBefore = Money;
             switch (pick(0, 9)) {
                 case 0:
                     SelectTool(static_cast<int16_t>(pick(0, 36)));
@@ -148,24 +90,16 @@ TEST(Soak, HundredYearsOfRandomPlayKeepTheCityWhole) {
                     break;
             }
             clock += 50;
-            ASSERT_EQ(static_cast<int64_t>(Money) - moneyBefore, BookedByMouse(before))
-                << "month " << month << " event " << e;
-            ASSERT_TRUE(BuildingsWhole()) << "month " << month << " event " << e;
+            CountChanges(before);
+            ASSERT_EQ(BrokenCityRule(), "") << "month " << month << " event " << e;
         }
         // Keep money flowing so building goes on for the whole century.
-        if (Money < 400000) Money = 2000000;
-
-        const int32_t moneyBefore = Money;
-        const int16_t monthBefore = Month;
-        MonthlyUpdate();
-        if (monthBefore == 12) {
-            ASSERT_EQ(static_cast<int64_t>(Money) - moneyBefore, std::stoll(Form1.lblINCOME))
-                << "year turn of month " << month;
-        } else {
-            ASSERT_EQ(Money, moneyBefore) << "month " << month;
+        if (Money < 400000) {
+            Money = 2000000;
+            MarkCity();
         }
-        ASSERT_TRUE(BuildingsWhole()) << "after the update of month " << month;
-        ASSERT_TRUE(GrowthInRange()) << "after the update of month " << month;
+        MonthlyUpdate();
+        ASSERT_EQ(BrokenCityRule(), "") << "after the update of month " << month;
     }
     EXPECT_EQ(Year, 2000);
     // The session really played: plenty was built and bulldozed.

@@ -148,6 +148,8 @@ TEST_F(MapMouse, HoverShowsTheCellAndKeepsItWhenDraggedPastTheEdge) {
     }
 }
 
+// Taken cells just above or left of a footprint do not block it; the first
+// and last columns and rows take a tool with exactly its price.
 TEST_F(MapMouse, PlacementNeedsTheFundsAndAFreeFootprint) {
     Map(10, 10).Kind = 14;             // a road
     Map(12, 11).Kind = KindStructure;  // part of some building
@@ -157,12 +159,14 @@ TEST_F(MapMouse, PlacementNeedsTheFundsAndAFreeFootprint) {
         int Col, Row;
         int16_t Size, State;
     } cases[] = {
-        {0, 90000, 3, 3, 1, 2},      {0, 89999, 3, 3, 1, 1},     {33, 0, 3, 3, 1, 2},
-        {33, -1, 3, 3, 1, 1},        {0, 1000000, 10, 10, 1, 1}, {0, 1000000, 28, 24, 1, 2},
-        {20, 2000, 28, 24, 1, 2},    {21, 300000, 3, 3, 2, 2},   {21, 299999, 3, 3, 2, 1},
-        {21, 1000000, 27, 23, 2, 2}, {21, 1000000, 28, 3, 2, 1}, {32, 1000000, 3, 24, 2, 1},
-        {25, 1000000, 9, 10, 2, 1},  {25, 1000000, 10, 9, 2, 1}, {25, 1000000, 11, 10, 2, 1},
-        {25, 1000000, 10, 10, 2, 1},
+        {0, 90000, 3, 3, 1, 2},      {0, 89999, 3, 3, 1, 1},      {33, 0, 3, 3, 1, 2},
+        {33, -1, 3, 3, 1, 1},        {0, 1000000, 10, 10, 1, 1},  {0, 1000000, 28, 24, 1, 2},
+        {20, 2000, 28, 24, 1, 2},    {21, 300000, 3, 3, 2, 2},    {21, 299999, 3, 3, 2, 1},
+        {21, 1000000, 27, 23, 2, 2}, {21, 1000000, 28, 3, 2, 1},  {32, 1000000, 3, 24, 2, 1},
+        {25, 1000000, 9, 10, 2, 1},  {25, 1000000, 10, 9, 2, 1},  {25, 1000000, 11, 10, 2, 1},
+        {25, 1000000, 10, 10, 2, 1}, {25, 1000000, 10, 11, 2, 2}, {25, 1000000, 11, 9, 2, 2},
+        {14, 2000, 0, 0, 1, 2},      {21, 300000, 0, 0, 2, 2},    {31, 300000, 27, 0, 2, 2},
+        {31, 300000, 0, 23, 2, 2},
     };
     for (const auto& c : cases) {
         SelectTool(c.Tool);
@@ -217,14 +221,15 @@ TEST_F(MapMouse, BuildingSetsUpEachKindAndCharges) {
         t.Growth = 9;
         t.Style = 5;
         t.AltStyle = 7;
-        Money = 1000000;
+        const Expect e = expect(kind);
+        Money = e.Price;  // exactly the money in hand
         SelectTool(kind);
         Click(col, row);
 
-        const Expect e = expect(kind);
         SCOPED_TRACE("kind " + std::to_string(kind));
         EXPECT_EQ(t.Kind, kind);
-        EXPECT_EQ(Money, 1000000 - e.Price);
+        EXPECT_EQ(Map(col + 1, row + 1).Kind, kind >= 21 && kind <= 32 ? KindStructure : KindFree);
+        EXPECT_EQ(Money, 0);
         EXPECT_EQ(t.TurfIndex, 3);
         EXPECT_EQ(t.LandValue, 555);
         EXPECT_EQ(t.Pop, 7);
@@ -339,13 +344,20 @@ TEST_F(MapMouse, RefusedPressesChangeOnlyPhaseAndCell) {
         {0, 1, 1000000, 10, 10, true},  // occupied
         {0, 2, 1000000, 11, 10, true},  // bulldozing a structure part
         {0, 2, 1000000, 3, 3, true},    // bulldozing free land
+        // The last move found the cell allowed; the funds fell short since.
+        {0, 1, 89999, 4, 4, false},
+        {21, 1, 299999, 4, 4, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.Tool) + " button " + std::to_string(c.Button) + " at " +
                      std::to_string(c.Col) + "," + std::to_string(c.Row));
         SelectTool(c.Tool);
         Money = c.Money;
-        Move(c.Col, c.Row);
+        if (c.MoveFirst) {
+            Move(c.Col, c.Row);
+        } else {
+            CursorState = 2;
+        }
         const MapGrid before = Map;
         CursorPhase = 1;
         ArmRedrawProbe();
@@ -404,6 +416,15 @@ TEST_F(MapMouse, BulldozingRefundsTheLandValueAndClearsTheCell) {
     EXPECT_EQ(road.Style, 0);
     EXPECT_EQ(road.Title, MakeTitle("Open Space"));
     EXPECT_EQ(road.AltStyle, 2);
+
+    // Only a 2 x 2 anchor takes its partners along: not a crossing, not trees.
+    for (int16_t kind : {20, 33}) {
+        Map(8, 8).Kind = kind;
+        Map(9, 8).Kind = Map(9, 9).Kind = Map(8, 9).Kind = KindStructure;
+        Click(8, 8, 2);
+        EXPECT_EQ(Map(8, 8).Kind, KindFree) << kind;
+        EXPECT_EQ(Map(9, 9).Kind, KindStructure) << kind;
+    }
 
     SelectTool(30);
     Click(5, 5);

@@ -27,6 +27,17 @@ TEST(TitleGenerators, RoundedDrawPicksItsNameAndBothEndsGiveTheLast) {
     EXPECT_EQ(PickName(ResidenceNames, 0.375), "Xou");  // 7.5 -> 8
 }
 
+// The six in turn from a fresh generator, each taking the next number.
+TEST(TitleGenerators, OneSeedGivesExactlyTheseNames) {
+    ResetRandom();
+    EXPECT_EQ(RandResidence(), "O'tool");           // 0.3270184 * 20 = 6.54 -> 7
+    EXPECT_EQ(RandSmallCom(), "Kwick-E-Mart");      // 0.3578284 * 14 = 5.01 -> 5
+    EXPECT_EQ(RandSmallInd(), "Small Refinery");    // 0.7687140 * 12 = 9.22 -> 9
+    EXPECT_EQ(RandBigRes(), "Sleaze Central");      // 0.7288621 * 9 = 6.56 -> 7
+    EXPECT_EQ(RandBigCom(), "ishoponline.com");     // 0.5163400 * 9 = 4.65 -> 5
+    EXPECT_EQ(RandBigInd(), "Mecco Weaps. Plant");  // 0.1951180 * 9 = 1.76 -> 2
+}
+
 TEST(TitleGenerators, EachDrawsOnceFromItsOwnListAndReachesEveryName) {
     const struct {
         std::string (*Generate)();

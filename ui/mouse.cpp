@@ -1,7 +1,6 @@
 #include "ui/mouse.h"
 
 #include "core/numbers.h"
-#include "core/startup.h"
 #include "core/state.h"
 #include "render/tiles.h"
 #include "ui/titles.h"

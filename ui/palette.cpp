@@ -54,15 +54,6 @@ void DrawSelectors() {
     }
 }
 
-int32_t ToolPrice(int16_t i) {
-    int32_t price = 0;
-    if (i <= 9) price = 90000;
-    if (i > 9 && i <= 20) price = 2000;
-    if (i > 20 && i <= 32) price = 300000;
-    if (i > 32) price = 0;
-    return price;
-}
-
 void SelectTool(int16_t i) {
     for (int16_t& border : SelectorBorder) border = 0;
     CurrentTool.Kind = i;

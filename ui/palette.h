@@ -14,8 +14,6 @@ extern int16_t SelectorBorder[SelectorCount];  // 0 none, 1 single border
 void DrawSelectors();
 // Makes button i the current tool and moves the border to it.
 void SelectTool(int16_t i);
-// The price of one placement with tool i.
-int32_t ToolPrice(int16_t i);
 // The button's tooltip: the tool's name and price ("Road: curve, $2,000",
 // "Tree, free"); empty outside the palette.
 std::string ToolTip(int16_t i);

@@ -15,21 +15,36 @@ namespace {
 // Six birds in the air all the time: a retired bird is replaced at once.
 void KeepSixBirdsFlying() {
     for (int i = 0; i < 6; ++i) {
-        if (Birds[i].Active == 0) SpawnBird();
+        if (Birds[i].Active == BirdActive::Idle) SpawnBird();
     }
 }
 
-// Microseconds per run, over half a second after a warm-up.
+// CPU microseconds this process used, from node: on a busy machine the time
+// the processor was lent to others does not count, as in the native
+// benchmarks' CPU figures.
+double CpuMicros() {
+    return EM_ASM_DOUBLE({
+        const u = process.cpuUsage();
+        return u.user + u.system;
+    });
+}
+
+// CPU microseconds per run, over half a second after a warm-up. The engine
+// first runs a module from quick baseline code and swaps in optimised code
+// once a function is hot, on a thread of its own that a busy machine may
+// delay: a fifth of a second of warm-up measures the optimised code.
 template <class F>
 double MicrosPerRun(F f) {
-    for (int i = 0; i < 50; ++i) f();
-    const double t0 = emscripten_get_now();
+    const double warm = emscripten_get_now();
+    while (emscripten_get_now() - warm < 200) f();
+    const double start = emscripten_get_now();
+    const double cpu0 = CpuMicros();
     int runs = 0;
-    while (emscripten_get_now() - t0 < 500) {
+    while (emscripten_get_now() - start < 500) {
         for (int i = 0; i < 20; ++i) f();
         runs += 20;
     }
-    return (emscripten_get_now() - t0) * 1000.0 / runs;
+    return (CpuMicros() - cpu0) / runs;
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+#include "core/invariants.h"
+
+#include <charconv>
+#include <cstdint>
+#include <utility>
+
+#include "core/state.h"
+
+namespace {
+
+struct CityMark {
+    bool Taken = false;
+    MapGrid Map;
+    int32_t Money = 0;
+    int16_t Year = 0;
+};
+CityMark Mark;
+
+std::string At(int col, int row) {
+    return "(" + std::to_string(col) + "," + std::to_string(row) + ")";
+}
+
+std::string BrokenKind() {
+    for (int c = 0; c < MapCols; ++c) {
+        for (int r = 0; r < MapRows; ++r) {
+            const int16_t k = Map(c, r).Kind;
+            if (!IsToolKind(k) && k != KindFree && k != KindStructure) {
+                return "kind " + std::to_string(k) + " at " + At(c, r);
+            }
+        }
+    }
+    return {};
+}
+
+std::string BrokenBuilding() {
+    int owners[MapCols][MapRows] = {};
+    for (int c = 0; c < MapCols; ++c) {
+        for (int r = 0; r < MapRows; ++r) {
+            const Tile& anchor = Map(c, r);
+            if (!IsBigKind(anchor.Kind)) continue;
+            for (const auto& [pc, pr] : {std::pair{c + 1, r}, {c, r + 1}, {c + 1, r + 1}}) {
+                const Tile* part = CellAt(pc, pr);
+                if (part == nullptr || part->Kind != KindStructure ||
+                    !(part->Title == anchor.Title)) {
+                    return "anchor " + At(c, r) + " lacks its part " + At(pc, pr);
+                }
+                ++owners[pc][pr];
+            }
+        }
+    }
+    for (int c = 0; c < MapCols; ++c) {
+        for (int r = 0; r < MapRows; ++r) {
+            if ((Map(c, r).Kind == KindStructure) != (owners[c][r] == 1)) {
+                return "structure part " + At(c, r) + " has " + std::to_string(owners[c][r]) +
+                       " anchors";
+            }
+        }
+    }
+    return {};
+}
+
+std::string BrokenGrowth() {
+    for (int c = 0; c < MapCols; ++c) {
+        for (int r = 0; r < MapRows; ++r) {
+            const Tile& t = Map(c, r);
+            if (t.Kind != KindFree && (t.Growth < -100 || t.Growth > 100)) {
+                return "growth " + std::to_string(t.Growth) + " at " + At(c, r);
+            }
+        }
+    }
+    return {};
+}
+
+// A cell that became a building paid its tool's price; one that became free
+// land paid back its land value. Structure parts come and go with their
+// anchor and move no money of their own.
+int64_t MoneyMovedByTheMap() {
+    int64_t moved = 0;
+    for (int c = 0; c < MapCols; ++c) {
+        for (int r = 0; r < MapRows; ++r) {
+            const Tile& was = Mark.Map(c, r);
+            const Tile& now = Map(c, r);
+            const bool wasPlaced = was.Kind != KindFree && was.Kind != KindStructure;
+            const bool isPlaced = now.Kind != KindFree && now.Kind != KindStructure;
+            if (was.Kind == KindFree && isPlaced) moved -= ToolPrice(now.Kind);
+            if (wasPlaced && now.Kind == KindFree) moved += was.LandValue;
+        }
+    }
+    return moved;
+}
+
+std::string BrokenMoney() {
+    int64_t expected = Mark.Money + MoneyMovedByTheMap();
+    if (Year != Mark.Year) {
+        const std::string& text = Form1.lblINCOME;
+        int64_t income = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), income);
+        if (error != std::errc{} || end != text.data() + text.size()) {
+            return "the year turned but the income reads \"" + text + "\"";
+        }
+        expected += income;
+    }
+    if (Money == expected) return {};
+    return "money " + std::to_string(Mark.Money) + " became " + std::to_string(Money) + ", not " +
+           std::to_string(expected);
+}
+
+}  // namespace
+
+void MarkCity() {
+    Mark.Taken = true;
+    Mark.Map = Map;
+    Mark.Money = Money;
+    Mark.Year = Year;
+}
+
+std::string BrokenCityRule() {
+    std::string broken = BrokenKind();
+    if (broken.empty()) broken = BrokenBuilding();
+    if (broken.empty()) broken = BrokenGrowth();
+    if (broken.empty() && Mark.Taken) broken = BrokenMoney();
+    MarkCity();
+    return broken;
+}
