@@ -346,6 +346,12 @@ EMSCRIPTEN_KEEPALIVE const char* VerdlowImportQuestion(const char* name, const u
     Text = ImportQuestion(name, Bytes(bytes, length));
     return Text.data();
 }
+// The first rule of the city that play since the last call broke, as a text
+// (see VerdlowTextLength), empty while all hold: the page's random test asks.
+EMSCRIPTEN_KEEPALIVE const char* VerdlowBrokenCityRule() {
+    Text = BrokenCityRule();
+    return Text.data();
+}
 EMSCRIPTEN_KEEPALIVE const uint8_t* VerdlowExport(int* length) {
     Exported = ExportCity();
     *length = static_cast<int>(Exported.size());
