@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWindow>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "desktop/form1.h"
 #include "tests/desktop_window_fixture.h"
 #include "ui/palette.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -334,6 +337,123 @@ TEST_F(PlayWindow, CaptureEndsWithTheLastButton) {
         Hover(6, 6);
         MoveTo(frame);
         EXPECT_EQ(MouseX, 6 * 13 + 6) << "let go after the last release";
+    }
+}
+
+// A press belongs to the control it began on until its release, wherever
+// that happens: one on the map builds or bulldozes there and chooses no tool;
+// one elsewhere builds nothing on its way over the map, chooses no tool unless
+// released over its own button, and runs no menu command.
+TEST_F(PlayWindow, APressEndsWithTheControlItBeganOn) {
+    QMenu* fileMenu = form->menuBar()->findChild<QMenu*>("mnuFile");
+    enum Place { OnCell, OnButton14, OnButton20, OnLabel, OnFileTitle, OnExit, OffRight, OffLeft };
+    const auto at = [&](Place p) {
+        switch (p) {
+            case OnCell:
+                return CellPoint(3, 12);
+            case OnButton14:
+                return Centre(form->SelectorButton(14));
+            case OnButton20:
+                return Centre(form->SelectorButton(20));
+            case OnLabel:
+                return Centre(form->LabelNamed("lblLV"));
+            case OnFileTitle:
+                return form->menuBar()->mapTo(
+                    form.get(), form->menuBar()->actionGeometry(fileMenu->menuAction()).center());
+            case OnExit: {
+                QAction* exit = fileMenu->findChild<QAction*>("mnuExit");
+                return form->mapFromGlobal(
+                    fileMenu->mapToGlobal(fileMenu->actionGeometry(exit).center()));
+            }
+            case OffRight:
+                return QPoint(form->width() + 30, 40);
+            case OffLeft:
+                return QPoint(-30, 200);
+        }
+        return QPoint();
+    };
+    const struct {
+        const char* What;
+        Qt::MouseButton Button;
+        Place From, To;
+        int16_t Kind;  // of cell (3, 12) afterwards
+        int32_t Paid;
+    } presses[] = {
+        {"map, released over a palette button", Qt::LeftButton, OnCell, OnButton14, 0, 90000},
+        {"map, released over the File title", Qt::LeftButton, OnCell, OnFileTitle, 0, 90000},
+        {"map, released off the window", Qt::LeftButton, OnCell, OffRight, 0, 90000},
+        {"map, right, released over a palette button", Qt::RightButton, OnCell, OnButton14,
+         KindFree, -4321},
+        {"map, right, released off the window", Qt::RightButton, OnCell, OffLeft, KindFree, -4321},
+        {"palette button, released over the map", Qt::LeftButton, OnButton14, OnCell, KindFree, 0},
+        {"palette button, released over another", Qt::LeftButton, OnButton14, OnButton20, KindFree,
+         0},
+        {"palette button, released off the window", Qt::LeftButton, OnButton14, OffRight, KindFree,
+         0},
+        {"palette button, right, released over the map", Qt::RightButton, OnButton14, OnCell, 14,
+         0},
+        {"label, released over the map", Qt::LeftButton, OnLabel, OnCell, KindFree, 0},
+        {"File title, released over the map", Qt::LeftButton, OnFileTitle, OnCell, KindFree, 0},
+        {"Exit in the open menu, released over the map", Qt::LeftButton, OnExit, OnCell, KindFree,
+         0},
+    };
+    // A menu command run by mistake must fail here, not wait for an answer.
+    FileMenuDialogs& asked = form->Dialogs();
+    asked.ConfirmNewCity = [] {
+        ADD_FAILURE() << "New city ran";
+        return false;
+    };
+    asked.ChooseImportPath = [] {
+        ADD_FAILURE() << "Import ran";
+        return QString();
+    };
+    asked.ChooseExportPath = [] {
+        ADD_FAILURE() << "Export ran";
+        return QString();
+    };
+    const MapGrid empty = Map;
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.What);
+        ChooseTool(0);
+        Map = empty;
+        Money = 1000000;
+        if (p.Button == Qt::RightButton) {
+            Map(3, 12).Kind = 14;
+            Map(3, 12).LandValue = 4321;
+        }
+        if (p.From == OnExit) {
+            QTest::mouseClick(Win(), Qt::LeftButton, {}, at(OnFileTitle));
+            ASSERT_TRUE(fileMenu->isVisible());
+        }
+        const bool onMap = p.From == OnCell;
+        Hover(20, 18);
+        const int16_t phase = CursorPhase;
+        MoveTo(at(p.From));
+        QTest::mousePress(Win(), p.Button, {}, at(p.From));
+        // A press from elsewhere crosses cells (4, 12) and (5, 12) on its way.
+        if (!onMap) {
+            for (int col : {4, 5, 3}) MoveTo(CellPoint(col, 12));
+        }
+        MoveTo(at(p.To));
+        QTest::mouseRelease(Win(), p.Button, {}, at(p.To));
+
+        EXPECT_EQ(Map(3, 12).Kind, p.Kind);
+        EXPECT_EQ(Map(4, 12).Kind, KindFree);
+        EXPECT_EQ(Map(5, 12).Kind, KindFree);
+        EXPECT_EQ(Money, 1000000 - p.Paid);
+        EXPECT_EQ(CurrentTool.Kind, 0);
+        EXPECT_EQ(SelectorBorder[0], 1);
+        EXPECT_EQ(BorderCount(), 1);
+        EXPECT_FALSE(form->Ending());
+        EXPECT_FALSE(MapHoldsPointer);
+        if (onMap) {
+            EXPECT_EQ(CursorPhase, CursorReleased);
+            EXPECT_FALSE(fileMenu->isVisible());
+        } else {
+            EXPECT_EQ(CursorPhase, phase) << "no press reached the map";
+            EXPECT_EQ(HoverCol, 20) << "the map saw none of its moves";
+        }
+        if (fileMenu->isVisible()) QTest::keyClick(fileMenu, Qt::Key_Escape);
     }
 }
 

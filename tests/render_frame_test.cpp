@@ -50,6 +50,13 @@ TEST_F(Frame, ShowsTheLandOfTheSeasonUnderTheTilesInOneCopy) {
     EXPECT_TRUE(SameSurface(pbSCREEN, Composite(GFX::Turf[2])));
     EXPECT_TRUE(SameSurface(Buffer2, pbSCREEN));
     EXPECT_EQ(Form1.Caption, "Verdlow - $1000000  MAY 1900   Crime:0");
+    // At rest the title is not made again: the caption keeps its storage.
+    const char* kept = Form1.Caption.data();
+    OnMainDrawTimer();
+    EXPECT_EQ(static_cast<const void*>(Form1.Caption.data()), kept);
+    Money = 999;
+    OnMainDrawTimer();
+    EXPECT_EQ(Form1.Caption, "Verdlow - $999  MAY 1900   Crime:0");
 }
 
 // The land is picked before the title sets Season from the month, so a new

@@ -213,6 +213,21 @@ std::string ChangedTextsJson() {
     return out.empty() ? out : out + "}";
 }
 
+// Moves whenever the texts came to differ from those last handed out; the
+// page reads it after each call and asks for the texts only when it moved.
+// A handler the page calls ends with NoteTexts.
+int32_t TextsVersion = 0;
+bool TextsNoted = false;  // the move for texts not yet handed out is made
+
+void NoteTexts() {
+    if (TextsNoted) return;
+    bool differ = !TextsFresh || ShownCaption != Form1.Caption;
+    for (const ShownText& t : ShownTexts) differ = differ || t.Shown != *t.Text;
+    if (!differ) return;
+    ++TextsVersion;
+    TextsNoted = true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -237,6 +252,7 @@ EMSCRIPTEN_KEEPALIVE void VerdlowStart(const uint8_t* saved, int length) {
         return false;
     };
     OnWindowLoad();
+    NoteTexts();
 }
 
 // What the page needs from the game, by name (see NamesJson), handed out as
@@ -248,13 +264,16 @@ EMSCRIPTEN_KEEPALIVE const char* VerdlowNames() {
 
 EMSCRIPTEN_KEEPALIVE void VerdlowDrawTick() {
     OnMainDrawTimer();
+    NoteTexts();
 }
 EMSCRIPTEN_KEEPALIVE void VerdlowMonthTick() {
     MonthlyUpdate();
+    NoteTexts();
 }
 // Returns the interval of the next tick.
 EMSCRIPTEN_KEEPALIVE int VerdlowBirdTick() {
     OnBirdTimer();
+    NoteTexts();
     return BirdTimerInterval;
 }
 
@@ -262,6 +281,7 @@ EMSCRIPTEN_KEEPALIVE int VerdlowBirdTick() {
 EMSCRIPTEN_KEEPALIVE void VerdlowPointer(int fact, int button, int held, double x, double y) {
     ReportPointer(static_cast<PointerFact>(fact), static_cast<int16_t>(button),
                   static_cast<int16_t>(held), x, y);
+    NoteTexts();
 }
 EMSCRIPTEN_KEEPALIVE int VerdlowOnMap(double x, double y) {
     return OnMap(x, y) ? 1 : 0;
@@ -269,6 +289,7 @@ EMSCRIPTEN_KEEPALIVE int VerdlowOnMap(double x, double y) {
 
 EMSCRIPTEN_KEEPALIVE void VerdlowSelect(int i) {
     if (i >= 0 && i < SelectorCount) SelectTool(static_cast<int16_t>(i));
+    NoteTexts();
 }
 EMSCRIPTEN_KEEPALIVE int VerdlowSelectorBorder(int i) {
     return i >= 0 && i < SelectorCount ? SelectorBorder[i] : 0;
@@ -278,7 +299,12 @@ EMSCRIPTEN_KEEPALIVE int VerdlowSelectorBorder(int i) {
 // Latin-1 bytes without a terminator; of length 0 when none did.
 EMSCRIPTEN_KEEPALIVE const char* VerdlowTexts() {
     Text = ChangedTextsJson();
+    TextsNoted = false;
     return Text.data();
+}
+// Where TextsVersion lies, for the page to read.
+EMSCRIPTEN_KEEPALIVE const int32_t* VerdlowTextsVersion() {
+    return &TextsVersion;
 }
 // The length of the last text handed out.
 EMSCRIPTEN_KEEPALIVE int VerdlowTextLength() {
@@ -326,11 +352,15 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* VerdlowPicture(int which, int* w, int* h) {
 // but could not be stored.
 EMSCRIPTEN_KEEPALIVE int VerdlowNewCity() {
     LastError.clear();
-    return OnNewCityCommand(&LastError) ? 1 : 0;
+    const int saved = OnNewCityCommand(&LastError) ? 1 : 0;
+    NoteTexts();
+    return saved;
 }
 EMSCRIPTEN_KEEPALIVE int VerdlowImport(const uint8_t* bytes, int length) {
     LastError.clear();
-    return OnImportCommand(Bytes(bytes, length), &LastError) ? 1 : 0;
+    const int saved = OnImportCommand(Bytes(bytes, length), &LastError) ? 1 : 0;
+    NoteTexts();
+    return saved;
 }
 // Import's check and its question for the file the player chose, as texts
 // (see VerdlowTextLength): the sentence why the bytes are not a city (empty

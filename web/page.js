@@ -165,9 +165,16 @@
   // the save's size, button codes and pointer facts, the layout table.
   let names = null;
 
-  // The caption and the labels whose texts changed since the last call; most
-  // ticks change none, and then nothing is parsed.
+  // Where the module counts the changes of its texts.
+  let textsVersion = 0;
+  let textsSeen = 0;
+
+  // The caption and the labels whose texts changed since the last call. Most
+  // ticks change none: the module's count stays, and nothing is asked for.
   function syncTexts() {
+    const version = HEAP32[textsVersion >> 2];
+    if (version === textsSeen) return;
+    textsSeen = version;
     const ptr = Module._VerdlowTexts();
     if (Module._VerdlowTextLength() === 0) return;
     const changed = JSON.parse(latin1(ptr));
@@ -184,17 +191,29 @@
 
   let scratch = 0;  // two ints the module writes row numbers into
   let mapContext = null;
+  let mapImage = null;
+
+  // The map's pixels in the module's memory as an image, made again only
+  // when they moved or the memory grew (which detaches the old buffer).
+  function mapImageAt(ptr) {
+    const data = mapImage && mapImage.data;
+    if (!data || data.buffer !== HEAPU8.buffer || data.byteOffset !== ptr) {
+      const w = names.map.w;
+      const h = names.map.h;
+      mapImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
+    }
+    return mapImage;
+  }
 
   // Puts the rows of the map that changed since the last frame to the canvas.
   function syncMap() {
     const w = names.map.w;
-    const h = names.map.h;
     const ptr = Module._VerdlowScreen(scratch, scratch + 4);
     const first = HEAP32[scratch >> 2];
     const end = HEAP32[(scratch >> 2) + 1];
     if (end <= first) return;
     const rows = Module._VerdlowRowsPut();
-    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
+    const image = mapImageAt(ptr);
     for (let y = first; y < end;) {
       if (!HEAPU8[rows + y]) { ++y; continue; }
       let run = y;
@@ -366,6 +385,23 @@
 
   let touch = null;
 
+  // A mouse press belongs to the control it began on until its last button
+  // is up, wherever the pointer goes, as under the desktop's pointer grab:
+  // the map takes no part in a press made elsewhere, and the moves of that
+  // press count as over the control pressed.
+  let pressedOn = null;
+  window.addEventListener('pointerdown', (e) => { pressedOn = e.target; }, true);
+  window.addEventListener('pointermove', (e) => { if (e.buttons === 0) pressedOn = null; }, true);
+  const pressedElsewhere = (e) =>
+    e.pointerType !== 'touch' && pressedOn !== null && !mapFrame.contains(pressedOn);
+
+  // Moves over the other controls hide the placement cursor; the caption
+  // pictures and the palette's captions swallow them.
+  function movedOver(target) {
+    const owner = target.closest('[data-hides]');
+    if (owner && owner.dataset.hides === '1') report('overOtherControl', 0, 0, 0, 0);
+  }
+
   // The map's frame takes the pointer for the map.
   function listenToMap() {
     mapFrame.addEventListener('pointerdown', (e) => {
@@ -379,6 +415,7 @@
     mapFrame.addEventListener('pointermove', (e) => {
       e.stopPropagation();
       if (e.pointerType === 'touch') return touchMove(e);
+      if (e.buttons !== 0 && pressedElsewhere(e)) return movedOver(pressedOn);
       const pt = viewPoint(e);
       // A second button pressed or released while one is held comes as a move.
       if (e.button >= 0) {
@@ -392,6 +429,7 @@
     mapFrame.addEventListener('pointerup', (e) => {
       e.stopPropagation();
       if (e.pointerType === 'touch') return touchUp(e);
+      if (pressedElsewhere(e)) return;
       const pt = viewPoint(e);
       report('up', buttonCode(e.button), heldCodes(e.buttons), pt.x, pt.y);
     });
@@ -454,11 +492,8 @@
     else if (t.mode === 'paint') report('up', names.buttons.left, 0, t.x, t.y);
   }
 
-  // Moves over the other controls hide the placement cursor; the caption
-  // pictures and the palette's captions swallow them.
   content.addEventListener('pointermove', (e) => {
-    const owner = e.target.closest('[data-hides]');
-    if (owner && owner.dataset.hides === '1') report('overOtherControl', 0, 0, 0, 0);
+    movedOver(e.buttons !== 0 && pressedElsewhere(e) ? pressedOn : e.target);
   });
 
   content.addEventListener('click', (e) => {
@@ -677,6 +712,7 @@
     mapContext = mapCanvas.getContext('2d', { alpha: false });
     listenToMap();
     scratch = Module._VerdlowAlloc(8);
+    textsVersion = Module._VerdlowTextsVersion();
     const saved = storedCity();
     if (saved) withBytes(saved, (p, n) => Module._VerdlowStart(p, n));
     else Module._VerdlowStart(0, 0);

@@ -585,6 +585,156 @@ test('touch: a tap builds, a finger drag paints, a touch held still bulldozes', 
   await page.context().close();
 });
 
+// ---- Presses that end elsewhere ---------------------------------------------
+
+// A press belongs to where it began until its release: one on the map builds
+// or bulldozes there and chooses no tool; one elsewhere builds nothing on its
+// way over the map, chooses no tool unless released over its own button, and
+// runs no menu command.
+test('a press ends with the control it began on, wherever it is released', async () => {
+  const page = await openPage();
+  const fresh = await exportCity(page);
+  // Cell (3, 12), where each drag over the map ends, holds land worth $777,
+  // or for the right button a road worth $4321: the panel shows either if
+  // the map sees the move.
+  const city = (road) => {
+    const b = Buffer.from(fresh);
+    const at = 10 + 38 * (25 * 3 + 12);
+    if (road) b.writeInt16LE(14, at);
+    b.writeInt32LE(road ? 4321 : 777, at + 4);
+    return b;
+  };
+  const centre = async (selector) => {
+    const box = await page.locator(selector).boundingBox();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  };
+  const windowBox = await page.locator('#window').boundingBox();
+  const places = {
+    cell: () => cell(page, 3, 12),
+    button14: () => centre('#Selector14'),
+    button20: () => centre('#Selector20'),
+    label: () => centre('#lblLV'),
+    fileTitle: () => centre('#mnuFile'),
+    exit: () => centre('#mnuExit'),
+    besideWindow: async () => ({ x: windowBox.x + windowBox.width + 20, y: windowBox.y + 40 }),
+    offPage: async () => ({ x: -30, y: windowBox.y + 200 }),
+  };
+  const presses = [
+    { what: 'map, released over a palette button', from: 'cell', to: 'button14', kind: 0, paid: 90000 },
+    { what: 'map, released over the File title', from: 'cell', to: 'fileTitle', kind: 0, paid: 90000 },
+    { what: 'map, released off the page', from: 'cell', to: 'offPage', kind: 0, paid: 90000 },
+    { what: 'map, right, released over a palette button', button: 'right', from: 'cell', to: 'button14', kind: 100, paid: -4321 },
+    { what: 'map, right, released beside the window', button: 'right', from: 'cell', to: 'besideWindow', kind: 100, paid: -4321 },
+    { what: 'palette button, released over the map', from: 'button14', to: 'cell', kind: 100, paid: 0 },
+    { what: 'palette button, released over another', from: 'button14', to: 'button20', kind: 100, paid: 0 },
+    { what: 'palette button, released off the page', from: 'button14', to: 'offPage', kind: 100, paid: 0 },
+    { what: 'palette button, right, released over the map', button: 'right', from: 'button14', to: 'cell', kind: 14, paid: 0 },
+    { what: 'label, released over the map', from: 'label', to: 'cell', kind: 100, paid: 0 },
+    { what: 'File title, released over the map', from: 'fileTitle', to: 'cell', kind: 100, paid: 0 },
+    { what: 'Exit in the open menu, released over the map', from: 'exit', to: 'cell', kind: 100, paid: 0 },
+  ];
+  // The buttons drawn with the chosen tool's black edge.
+  const bordered = () => page.evaluate(() => [...document.querySelectorAll('canvas.selector')].filter((c) => {
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    for (let y = 0; y < c.height; ++y) {
+      for (let x = 0; x < c.width; ++x) {
+        const edge = x === 0 || y === 0 || x === c.width - 1 || y === c.height - 1;
+        const i = (y * c.width + x) * 4;
+        if (edge && d[i] + d[i + 1] + d[i + 2] !== 0) return false;
+      }
+    }
+    return true;
+  }).map((c) => c.id));
+  for (const p of presses) {
+    const button = p.button || 'left';
+    const before = city(button === 'right');
+    await importCity(page, before);
+    if (p.from === 'exit') await page.click('#mnuFile');
+    await hover(page, 20, 18);
+    const from = await places[p.from]();
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down({ button });
+    // A press from elsewhere crosses cells (4, 12) and (5, 12) on its way.
+    if (p.from !== 'cell') for (const col of [4, 5, 3]) await hover(page, col, 12);
+    const to = await places[p.to]();
+    await page.mouse.move(to.x, to.y);
+    await page.mouse.up({ button });
+    await frame(page);
+
+    assert.equal(await page.isVisible('#ended'), false, p.what);
+    if (p.from === 'cell') {
+      assert.equal(await page.isVisible('#fileMenu'), false, p.what);
+      // The press ended: the cursor over a free cell is dark green, not bright.
+      await hover(page, 8, 8);
+      await frame(page);
+      assert.deepEqual(pixel(await canvasPixels(page), 13 * 9, 8 * 13 + 6), [0, 128, 0], p.what);
+    } else {
+      assert.equal(await text(page, 'lblLV'), '$100', `${p.what}: the map saw none of its moves`);
+      if (await page.isVisible('#fileMenu')) await page.keyboard.press('Escape');
+    }
+    const after = await exportCity(page);
+    assert.deepEqual([kindAt(after, 3, 12), kindAt(after, 4, 12), kindAt(after, 5, 12)], [p.kind, 100, 100], p.what);
+    assert.equal(header(after).money, header(before).money - p.paid, p.what);
+    assert.deepEqual(await bordered(), ['Selector0'], p.what);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// ---- The frame at rest --------------------------------------------------------
+
+// With birds flying and nothing else going on, frames put rows to the map
+// canvas through one image over the module's memory and ask for no texts;
+// when that memory grows, the image is made again over the new buffer.
+test('frames at rest make no new image and ask for no texts, and draw on after the memory grows', async () => {
+  const page = await openPage(() => {
+    window.counts = { images: 0, puts: 0, texts: 0 };
+    const Made = ImageData;
+    window.ImageData = class extends Made {
+      constructor(...args) {
+        super(...args);
+        ++window.counts.images;
+      }
+    };
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      ++window.counts.puts;
+      return put.apply(this, args);
+    };
+  });
+  await page.evaluate(() => {
+    const texts = Module._VerdlowTexts;
+    Module._VerdlowTexts = () => {
+      ++window.counts.texts;
+      return texts();
+    };
+  });
+  await importCity(page, Town);  // June: birds come
+  // Just after a month turns, so that none turns while frames are counted.
+  const caption = await text(page, 'Caption');
+  while (await text(page, 'Caption') === caption) await page.clock.runFor(50);
+  const counts = () => page.evaluate(() => ({ ...window.counts }));
+  const before = await counts();
+  await page.clock.runFor(3000);
+  const atRest = await counts();
+  assert.ok(atRest.puts > before.puts + 20, 'birds flew');
+  assert.equal(atRest.images, before.images);
+  assert.equal(atRest.texts, before.texts);
+
+  const grown = await page.evaluate(() => {
+    const was = HEAPU8.buffer.byteLength;
+    Module._VerdlowFree(Module._VerdlowAlloc(64 << 20));
+    return HEAPU8.buffer.byteLength > was;
+  });
+  assert.ok(grown);
+  const shown = await canvasPixels(page);
+  await hover(page, 8, 8);
+  await frame(page);
+  assert.ok(!(await canvasPixels(page)).equals(shown), 'the map drawn after the memory grew');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 // ---- The whole page under random input ----------------------------------------
 
 // Steps of one run; each is one real input event or a stretch of the clock.
