@@ -5,6 +5,7 @@
 #pragma once
 
 #include "birds/birds.h"      // OnBirdTimer, BirdTimerInterval
+#include "core/invariants.h"  // BrokenCityRule: the rules a city keeps, for the tests
 #include "core/layout.h"      // WindowLayout: the controls and their places
 #include "core/monthly.h"     // MonthlyUpdate (the TILEDATAUPDATE timer)
 #include "core/platform.h"    // Platform: event pump, clock, atomic file writer

@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include <memory>
+
 #include "birds/birds.h"
 #include "core/calendar.h"
 #include "core/invariants.h"
@@ -87,6 +89,71 @@ bool OnNewCityCommand(std::string* error) {
 bool OnImportCommand(std::span<const uint8_t> bytes, std::string* error) {
     LoadCityFrom(bytes);
     return TakeCityInPlay(error);
+}
+
+namespace {
+
+bool IsKindTheGameMakes(int16_t kind) {
+    return (kind >= 0 && kind <= 36) || kind == KindFree || kind == KindStructure;
+}
+
+// 27560 -> "27,560"; the dialogs group digits, unlike the caption.
+std::string Grouped(int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+std::string Dollars(int32_t money) {
+    return money < 0 ? "-$" + Grouped(-static_cast<int64_t>(money)) : "$" + Grouped(money);
+}
+
+// "$910,000, MAR 1900"
+std::string CityName(const CityHeader& header) {
+    const int16_t season = Season;  // MonthName sets it; a question must not
+    std::string month = MonthName(header.Month);
+    Season = season;
+    return Dollars(header.Money) + ", " + month + " " + std::to_string(header.Year);
+}
+
+}  // namespace
+
+std::string CityFileFault(std::string_view fileName, std::span<const uint8_t> bytes) {
+    const std::string notACity = std::string(fileName) + " is not a Verdlow city: ";
+    const std::string citySize = Grouped(SaveFileSize);
+    if (bytes.empty()) return notACity + "it is empty, and a city is " + citySize + " bytes.";
+    if (bytes.size() < static_cast<size_t>(SaveFileSize)) {
+        const std::string size = Grouped(static_cast<int64_t>(bytes.size()));
+        return notACity + "it is " + size + (bytes.size() == 1 ? " byte" : " bytes") +
+               " long, and a city is " + citySize + ".";
+    }
+    CityHeader header;
+    auto map = std::make_unique<MapGrid>();
+    DecodeCity(bytes.first(SaveFileSize), header, *map);
+    if (header.Season < 1 || header.Season > 4)
+        return notACity + "its season is " + std::to_string(header.Season) +
+               ", and a season is 1 to 4.";
+    if (header.Month < 1 || header.Month > 12)
+        return notACity + "its month is " + std::to_string(header.Month) +
+               ", and a month is 1 to 12.";
+    for (int col = 0; col < MapCols; ++col) {
+        for (int row = 0; row < MapRows; ++row) {
+            const int16_t kind = (*map)(col, row).Kind;
+            if (!IsKindTheGameMakes(kind))
+                return notACity + "the tile in column " + std::to_string(col + 1) + ", row " +
+                       std::to_string(row + 1) + " is of kind " + std::to_string(kind) +
+                       ", which the game never makes.";
+        }
+    }
+    return {};
+}
+
+std::string ImportQuestion(std::string_view fileName, std::span<const uint8_t> bytes) {
+    CityHeader header;
+    auto map = std::make_unique<MapGrid>();
+    DecodeCity(bytes, header, *map);
+    return "Replace the city in play (" + CityName(CurrentHeader()) + ") with " +
+           std::string(fileName) + " (" + CityName(header) + ")?";
 }
 
 std::vector<uint8_t> ExportCity() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Fresh land everywhere and the new-city values.
@@ -32,7 +33,19 @@ std::string StartupCaption();
 // New city: fresh land and the new-city values.
 bool OnNewCityCommand(std::string* error);
 // Import: the bytes read exactly as start-up reads the save file (missing
-// bytes are zero, extra bytes ignored, a season of 0 makes a new city).
+// bytes are zero, extra bytes ignored, a season of 0 makes a new city). A
+// shell brings in only bytes that CityFileFault accepts, after the player
+// answered ImportQuestion with yes.
 bool OnImportCommand(std::span<const uint8_t> bytes, std::string* error);
+// Why the bytes of the file named fileName are not a city the game could have
+// written, as one sentence naming the file; empty when they are one. A city
+// holds at least the whole save, a season of 1 to 4, a month of 1 to 12 and
+// only tile kinds the game makes; bytes past the save's size are not looked at.
+// Start-up reads any bytes; this check is the import's alone, since a file
+// brought in replaces a city the player can still keep.
+std::string CityFileFault(std::string_view fileName, std::span<const uint8_t> bytes);
+// The question asked before a city file replaces the city in play, naming
+// both cities by their money and date.
+std::string ImportQuestion(std::string_view fileName, std::span<const uint8_t> bytes);
 // Export: the bytes of the save file for the city in play.
 std::vector<uint8_t> ExportCity();

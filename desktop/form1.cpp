@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -333,6 +334,10 @@ void Form1Window::InstallHooks() {
         return QFileDialog::getOpenFileName(this, "Import city", QString(),
                                             "Cities (*.bin);;All files (*)");
     };
+    dialogs_.ConfirmImport = [this](const QString& question) {
+        return QMessageBox::question(this, "Verdlow", question, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    };
     dialogs_.ChooseExportPath = [this] {
         return QFileDialog::getSaveFileName(this, "Export city", "city.bin",
                                             "Cities (*.bin);;All files (*)");
@@ -543,11 +548,16 @@ void Form1Window::OnImportMenu() {
             QString("The city could not be read from %1:\n%2").arg(path, file.errorString()));
         return;
     }
+    const auto city = std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                static_cast<size_t>(bytes.size()));
+    const std::string name = QFileInfo(path).fileName().toStdString();
+    if (const std::string fault = CityFileFault(name, city); !fault.empty()) {
+        dialogs_.TellFailure(QString::fromStdString(fault));
+        return;
+    }
+    if (!dialogs_.ConfirmImport(QString::fromStdString(ImportQuestion(name, city)))) return;
     std::string error;
-    const bool saved =
-        OnImportCommand(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                  static_cast<size_t>(bytes.size())),
-                        &error);
+    const bool saved = OnImportCommand(city, &error);
     ShowCityBroughtIn(saved, error);
 }
 

@@ -77,9 +77,10 @@ QPoint CentredFramePos(const QRect& available, const QSize& frame);
 // The questions the File menu asks the player. The window shows dialogs;
 // tests answer them in place.
 struct FileMenuDialogs {
-    std::function<bool()> ConfirmNewCity;       // true: go ahead
-    std::function<QString()> ChooseImportPath;  // empty: cancelled
-    std::function<QString()> ChooseExportPath;  // empty: cancelled
+    std::function<bool()> ConfirmNewCity;               // true: go ahead
+    std::function<QString()> ChooseImportPath;          // empty: cancelled
+    std::function<bool(const QString&)> ConfirmImport;  // the question; true: go ahead
+    std::function<QString()> ChooseExportPath;          // empty: cancelled
     std::function<void(const QString&)> TellFailure;
 };
 

@@ -98,3 +98,93 @@ TEST_F(CityCommands, AFailedSaveIsReportedAndTheCityStaysInPlay) {
     EXPECT_EQ(error, "disk full");
     EXPECT_EQ(Money, 1000000);
 }
+
+namespace {
+
+// A city as the game writes it, then changed at one place.
+std::vector<uint8_t> CityFile(int season = 3, int month = 7, int kindAtCol2Row3 = 0) {
+    NewCity();
+    Money = 500000;
+    Season = static_cast<int16_t>(season);
+    Month = static_cast<int16_t>(month);
+    Year = 1950;
+    Map(2, 3).Kind = static_cast<int16_t>(kindAtCol2Row3);
+    return ExportCity();
+}
+
+std::vector<uint8_t> Bytes(std::string_view text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+}  // namespace
+
+TEST_F(CityCommands, OnlyCitiesTheGameCouldHaveWrittenAreAccepted) {
+    std::vector<uint8_t> cut = CityFile();
+    cut.resize(20000);
+    std::vector<uint8_t> oneShort = CityFile();
+    oneShort.pop_back();
+    std::vector<uint8_t> longer = CityFile();
+    longer.resize(40000, 0xFF);  // what follows a save is not read
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    const struct {
+        std::string_view name;
+        std::vector<uint8_t> bytes;
+        std::string fault;  // empty: a city
+    } cases[] = {
+        {"save.bin", CityFile(), ""},
+        {"big.bin", longer, ""},
+        {"notes.txt", Bytes("Remember to buy milk and bread.\n\n"),
+         "notes.txt is not a Verdlow city: it is 33 bytes long, and a city is 27,560."},
+        {"empty.bin",
+         {},
+         "empty.bin is not a Verdlow city: it is empty, and a city is 27,560 bytes."},
+        {"one", {7}, "one is not a Verdlow city: it is 1 byte long, and a city is 27,560."},
+        {"seven.bin",
+         {1, 2, 3, 4, 0, 0, 7},
+         "seven.bin is not a Verdlow city: it is 7 bytes long, and a city is 27,560."},
+        {"town.png", png,
+         "town.png is not a Verdlow city: it is 16 bytes long, and a city is 27,560."},
+        {"cut.bin", cut,
+         "cut.bin is not a Verdlow city: it is 20,000 bytes long, and a city is 27,560."},
+        {"short.bin", oneShort,
+         "short.bin is not a Verdlow city: it is 27,559 bytes long, and a city is 27,560."},
+        {"s0.bin", CityFile(0),
+         "s0.bin is not a Verdlow city: its season is 0, and a season is 1 to 4."},
+        {"s1.bin", CityFile(1, 1), ""},
+        {"s4.bin", CityFile(4, 12), ""},
+        {"s5.bin", CityFile(5),
+         "s5.bin is not a Verdlow city: its season is 5, and a season is 1 to 4."},
+        {"m0.bin", CityFile(3, 0),
+         "m0.bin is not a Verdlow city: its month is 0, and a month is 1 to 12."},
+        {"m13.bin", CityFile(3, 13),
+         "m13.bin is not a Verdlow city: its month is 13, and a month is 1 to 12."},
+        {"k36.bin", CityFile(3, 7, 36), ""},
+        {"k100.bin", CityFile(3, 7, KindFree), ""},
+        {"k200.bin", CityFile(3, 7, KindStructure), ""},
+        {"k777.bin", CityFile(3, 7, 777),
+         "k777.bin is not a Verdlow city: the tile in column 3, row 4 is of kind 777, which the "
+         "game never makes."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CityFileFault(c.name, c.bytes), c.fault) << c.name;
+    }
+    // Every kind the game does not make, at the edges of those it does.
+    for (int kind : {-1, 37, 99, 101, 199, 201, -32768}) {
+        EXPECT_NE(CityFileFault("k.bin", CityFile(3, 7, kind)), "") << kind;
+    }
+}
+
+TEST_F(CityCommands, TheImportQuestionNamesBothCitiesAndChangesNothing) {
+    const std::vector<uint8_t> file = CityFile();
+    FreshStart(dir);
+    Money = 910000;
+    Month = 11;
+    Season = 2;  // no month of the question gives this season
+    EXPECT_EQ(ImportQuestion("save.bin", file),
+              "Replace the city in play ($910,000, NOV 1900) with save.bin ($500,000, JULY 1950)?");
+    EXPECT_EQ(Season, 2);
+    Money = -1234567;
+    EXPECT_EQ(ImportQuestion("x", file),
+              "Replace the city in play (-$1,234,567, NOV 1900) with x ($500,000, JULY 1950)?");
+}

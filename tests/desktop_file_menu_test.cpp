@@ -36,6 +36,7 @@ struct FileMenu : StartedWindow {
     bool answer = false;
     QString importPath, exportPath;
     QStringList told;
+    QStringList questions;  // asked before an import
 
     void SetUp() override {
         StartedWindow::SetUp();
@@ -50,6 +51,10 @@ struct FileMenu : StartedWindow {
             return answer;
         };
         d.ChooseImportPath = [this] { return importPath; };
+        d.ConfirmImport = [this](const QString& question) {
+            questions << question;
+            return answer;
+        };
         d.ChooseExportPath = [this] { return exportPath; };
         d.TellFailure = [this](const QString& text) { told << text; };
     }
@@ -142,9 +147,18 @@ TEST_F(FileMenu, ExportThenImportBringsTheCityBack) {
     std::vector<uint8_t> longer = city;
     longer.resize(city.size() + 5000, 0xFF);
     WriteAll(dir.File("longer.bin"), longer);
+    // The second import replaces the city the first brought in.
+    const char* inPlay = "$1,000,000, JAN 1900";
     for (const char* name : {"mine.bin", "longer.bin"}) {
         importPath = QString::fromStdString(dir.File(name));
+        questions.clear();
         Trigger("mnuImport");
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_EQ(questions[0].toStdString(),
+                  QString("Replace the city in play (%1) with %2 ($123,456, AUG 1907)?")
+                      .arg(inPlay, name)
+                      .toStdString());
+        inPlay = "$123,456, AUG 1907";
         EXPECT_EQ(ExportCity(), city) << name;
         EXPECT_EQ(Money, 123456) << name;
         EXPECT_EQ(form->windowTitle(), "Verdlow - $123456  AUG  1907") << name;
@@ -167,15 +181,6 @@ TEST_F(FileMenu, AFileThatCannotBeReadChangesNothingAndSaysWhy) {
         Trigger("mnuImport");
         EXPECT_EQ(ExportCity(), city) << name;
         EXPECT_EQ(Shown(), shown) << name;
-        {
-            QImage a = Shown(), b = shown;
-            int n = 0;
-            for (int y = 0; y < a.height(); ++y)
-                for (int x = 0; x < a.width(); ++x)
-                    if (a.pixel(x, y) != b.pixel(x, y) && n++ < 5)
-                        printf("diff %d %d %08x %08x\n", x, y, a.pixel(x, y), b.pixel(x, y));
-            printf("total %d\n", n);
-        }
         ASSERT_EQ(told.size(), 1) << name;
         EXPECT_TRUE(told[0].contains(importPath)) << told[0].toStdString();
     }
@@ -197,4 +202,75 @@ TEST_F(FileMenu, ExportFailureSaysWhyAndACancelDoesNothing) {
     EXPECT_EQ(ExportCity(), city);
     EXPECT_TRUE(told.isEmpty());
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST_F(FileMenu, AFileThatIsNotACityIsRefusedWithASentenceAndChangesNothing) {
+    BuildCity();
+    ASSERT_TRUE(SaveCity());
+    const std::vector<uint8_t> city = ExportCity();
+    const QImage shown = Shown();
+    std::vector<uint8_t> cut = city, kind777 = city, season0 = city, month13 = city;
+    cut.resize(20000);
+    kind777[SaveRecordOffset(0, 1)] = 777 & 0xFF;
+    kind777[SaveRecordOffset(0, 1) + 1] = 777 >> 8;
+    season0[4] = season0[5] = 0;
+    month13[8] = 13;
+    month13[9] = 0;
+    const std::string text = "Remember to buy milk and bread.\n\n";
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* why;
+    } files[] = {
+        {"notes.txt", {text.begin(), text.end()}, "it is 33 bytes long, and a city is 27,560."},
+        {"empty.bin", {}, "it is empty, and a city is 27,560 bytes."},
+        {"seven.bin", {1, 2, 3, 4, 0, 0, 7}, "it is 7 bytes long, and a city is 27,560."},
+        {"town.png",
+         {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},
+         "it is 8 bytes long, and a city is 27,560."},
+        {"cut.bin", cut, "it is 20,000 bytes long, and a city is 27,560."},
+        {"k777.bin", kind777,
+         "the tile in column 1, row 2 is of kind 777, which the game never makes."},
+        {"s0.bin", season0, "its season is 0, and a season is 1 to 4."},
+        {"m13.bin", month13, "its month is 13, and a month is 1 to 12."},
+    };
+    answer = true;
+    for (const auto& f : files) {
+        told.clear();
+        WriteAll(dir.File(f.name), f.bytes);
+        importPath = QString::fromStdString(dir.File(f.name));
+        Trigger("mnuImport");
+        ASSERT_EQ(told.size(), 1) << f.name;
+        EXPECT_EQ(told[0].toStdString(), std::string(f.name) + " is not a Verdlow city: " + f.why);
+        EXPECT_TRUE(questions.isEmpty()) << f.name;
+        EXPECT_EQ(ExportCity(), city) << f.name;
+        EXPECT_EQ(ReadAll(SaveFilePath), city) << f.name;
+        EXPECT_EQ(Shown(), shown) << f.name;
+    }
+}
+
+TEST_F(FileMenu, ACityComesInOnlyAfterAYes) {
+    BuildCity();
+    ASSERT_TRUE(SaveCity());
+    const std::vector<uint8_t> city = ExportCity();
+    Money = 500000;
+    Map(4, 5).Kind = KindFree;
+    const std::vector<uint8_t> other = ExportCity();
+    Money = 123456;
+    Map(4, 5).Kind = 22;
+    WriteAll(dir.File("other.bin"), other);
+    importPath = QString::fromStdString(dir.File("other.bin"));
+
+    answer = false;
+    Trigger("mnuImport");
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(ExportCity(), city);
+    EXPECT_EQ(ReadAll(SaveFilePath), city);
+
+    answer = true;
+    Trigger("mnuImport");
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(ExportCity(), other);
+    EXPECT_EQ(ReadAll(SaveFilePath), other);
+    EXPECT_TRUE(told.isEmpty());
 }

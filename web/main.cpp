@@ -55,6 +55,11 @@ void AppendJsonString(std::string& out, const char* text) {
     out += '"';
 }
 
+// Bytes the page put in the module's memory.
+std::span<const uint8_t> Bytes(const uint8_t* bytes, int length) {
+    return {bytes, bytes == nullptr || length < 0 ? 0 : static_cast<size_t>(length)};
+}
+
 // The pictures the page shows, by the handle the page is given for each.
 std::vector<const Surface*> Pictures;
 
@@ -353,10 +358,29 @@ EMSCRIPTEN_KEEPALIVE int VerdlowNewCity() {
 }
 EMSCRIPTEN_KEEPALIVE int VerdlowImport(const uint8_t* bytes, int length) {
     LastError.clear();
-    const std::span<const uint8_t> span(bytes, bytes == nullptr ? 0 : static_cast<size_t>(length));
-    const int saved = OnImportCommand(span, &LastError) ? 1 : 0;
+    const int saved = OnImportCommand(Bytes(bytes, length), &LastError) ? 1 : 0;
     NoteTexts();
     return saved;
+}
+// Import's check and its question for the file the player chose, as texts
+// (see VerdlowTextLength): the sentence why the bytes are not a city (empty
+// when they are one), and the question that names both cities. The file's
+// name comes and goes as UTF-8; the game adds only ASCII to it.
+EMSCRIPTEN_KEEPALIVE const char* VerdlowCityFileFault(const char* name, const uint8_t* bytes,
+                                                      int length) {
+    Text = CityFileFault(name, Bytes(bytes, length));
+    return Text.data();
+}
+EMSCRIPTEN_KEEPALIVE const char* VerdlowImportQuestion(const char* name, const uint8_t* bytes,
+                                                       int length) {
+    Text = ImportQuestion(name, Bytes(bytes, length));
+    return Text.data();
+}
+// The first rule of the city that play since the last call broke, as a text
+// (see VerdlowTextLength), empty while all hold: the page's random test asks.
+EMSCRIPTEN_KEEPALIVE const char* VerdlowBrokenCityRule() {
+    Text = BrokenCityRule();
+    return Text.data();
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* VerdlowExport(int* length) {
     Exported = ExportCity();

@@ -736,16 +736,34 @@
     afterCityCommand(Module._VerdlowNewCity() === 1);
   });
 
+  // ---- Import: only a city, and only after a yes --------------------------
+
+  // Asks the game about a chosen file: ask(namePtr, bytesPtr, length) hands
+  // out a UTF-8 text.
+  function askAboutFile(ask, fileName, bytes) {
+    const name = new TextEncoder().encode(fileName + '\0');
+    return withBytes(name, (namePtr) => withBytes(bytes, (p, n) => {
+      const ptr = ask(namePtr, p, n);
+      return new TextDecoder().decode(HEAPU8.subarray(ptr, ptr + Module._VerdlowTextLength()));
+    }));
+  }
+
   command('mnuImport', () => $('importFile').click());
   $('importFile').addEventListener('change', () => {
     const input = $('importFile');
     const file = input.files[0];
     input.value = '';
     if (!file || ended) return;
-    // Start-up reads no further than the city's bytes, nor does import.
+    // What follows a city's bytes is never read.
     file.slice(0, names.saveSize).arrayBuffer().then((buffer) => {
       if (ended) return;
       const bytes = new Uint8Array(buffer);
+      const fault = askAboutFile(Module._VerdlowCityFileFault, file.name, bytes);
+      if (fault !== '') {
+        notice(fault);
+        return;
+      }
+      if (!window.confirm(askAboutFile(Module._VerdlowImportQuestion, file.name, bytes))) return;
       const warned = storageWarned;
       const saved = withBytes(bytes, (p, n) => Module._VerdlowImport(p, n)) === 1;
       // The first warning about storage says more than the import's success.
@@ -770,21 +788,109 @@
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   });
 
-  // Exit ends the game at once, without saving.
-  command('mnuExit', () => {
+  // Stops the game for good and shows what the panel says instead.
+  function endGame(panel) {
     ended = true;
     stopTimers();
     win.hidden = true;
     toolLine.hidden = true;
     $('notice').hidden = true;
-    $('ended').hidden = false;
+    $(panel).hidden = false;
     document.title = 'Verdlow';
+  }
+
+  // Exit ends the game at once, without saving; a tab waiting for the city
+  // may play it.
+  command('mnuExit', () => {
+    endGame('ended');
+    releaseCity();
   });
 
-  // Closing or reloading the page saves, as the close box does.
-  window.addEventListener('pagehide', () => {
-    if (started && !ended) Module._VerdlowClose();
+  // ---- Saving when the page goes away --------------------------------------
+
+  // Closing or reloading the page saves, as the close box does; so do hiding
+  // and freezing it, since a browser may later kill a hidden tab without a
+  // pagehide. Besides these, only the year turn saves.
+  function saveCity() {
+    if (started && !ended && Module._VerdlowClose() !== 1) storageFailed();
+  }
+  window.addEventListener('pagehide', saveCity);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') saveCity();
   });
+  document.addEventListener('freeze', saveCity);
+
+  // ---- One tab per city --------------------------------------------------------
+
+  // A tab plays only while it holds the lock on the stored city. Another tab
+  // waits until the first is closed, or asks it to save and stop and then
+  // takes the lock from it. A tab that loses its lock anyway (a first tab
+  // that did not answer) stops without saving: the city is the other's now.
+  // Without Web Locks the page plays as it always did.
+  const LockName = StorageKey;
+  const TakeOverWaitMs = 3000;
+  let releaseCity = () => {};
+
+  function playWhileHoldingCity(begin) {
+    const locks = navigator.locks;
+    if (!locks) {
+      begin();
+      return;
+    }
+    const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(LockName) : null;
+    let heldBy = null;  // the request whose lock this tab plays under
+    let asked = false;  // this tab asked the one that plays to let go
+    const waiting = new AbortController();
+
+    const play = (lock, request) => {
+      heldBy = request;
+      waiting.abort();
+      $('waiting').hidden = true;
+      win.hidden = false;
+      begin();
+      return new Promise((resolve) => { releaseCity = resolve; });
+    };
+    // notGranted runs when a request that does not wait finds the lock taken.
+    const ask = (options, notGranted) => {
+      const request = {};
+      locks.request(LockName, options, (lock) => (lock ? play(lock, request) : notGranted()))
+        .catch(() => {
+          // Taken from this tab, or a wait given up for a take-over.
+          if (heldBy === request && !ended) endGame('elsewhere');
+        });
+    };
+    let stealing = false;
+    const takeOver = () => {
+      if (heldBy || stealing) return;
+      stealing = true;
+      ask({ steal: true });
+    };
+
+    ask({ ifAvailable: true }, () => {
+      win.hidden = true;
+      $('waiting').hidden = false;
+      $('takeOver').hidden = !channel;
+      ask({ signal: waiting.signal });
+    });
+
+    if (!channel) return;
+    channel.onmessage = (e) => {
+      if (e.data === 'take over' && started && !ended) {
+        saveCity();
+        endGame('elsewhere');
+        channel.postMessage('saved');
+      } else if (e.data === 'saved' && asked) {
+        takeOver();
+      }
+    };
+    $('takeOver').addEventListener('click', () => {
+      if (asked) return;
+      asked = true;
+      channel.postMessage('take over');
+      // A tab that cannot answer (frozen) saved when it was hidden.
+      setTimeout(takeOver, TakeOverWaitMs);
+    });
+  }
 
   // ---- Offline ----------------------------------------------------------------
 
@@ -819,5 +925,5 @@
     registerWorker();
   }
 
-  Module.onRuntimeInitialized = start;
+  Module.onRuntimeInitialized = () => playWhileHoldingCity(start);
 })();

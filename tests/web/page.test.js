@@ -27,23 +27,29 @@ after(async () => {
 });
 
 // A fresh browser profile (empty storage) with the page started and paused.
-// init runs in the page before its scripts, on every load. The viewport
-// shows the window at 1x unless a test asks for another; no offline worker
-// unless a test asks for one.
+// init (a function, or a function and its argument) runs in the page before
+// its scripts, on every load. The viewport shows the window at 1x unless a
+// test asks for another; no offline worker unless a test asks for one.
 async function openPage(init, options = {}) {
   const context = await browser.newContext({
     viewport: { width: 800, height: 600 }, serviceWorkers: 'block', ...options,
   });
   await context.clock.install({ time: 0 });
   await context.clock.pauseAt(1000);
-  if (init) await context.addInitScript(init);
+  if (init) await context.addInitScript(...[].concat(init));
+  return openTab(context);
+}
+
+// Another tab of the same profile; it may wait for the city instead of
+// starting.
+async function openTab(context, { waitForStart = true } = {}) {
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   // Refused by the page's policy, a missing file: anything the console calls an error.
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
   await page.goto(server.url);
-  await started(page);
+  if (waitForStart) await started(page);
   return page;
 }
 
@@ -62,6 +68,14 @@ function header(bytes) {
 }
 function kindAt(bytes, col, row) {
   return bytes.readInt16LE(10 + 38 * (25 * col + row));
+}
+// The free cells of a city, as [col, row].
+function freeCells(bytes) {
+  const free = [];
+  for (let i = 0; i < 29 * 25; ++i) {
+    if (kindAt(bytes, i % 29, Math.floor(i / 29)) === 100) free.push([i % 29, Math.floor(i / 29)]);
+  }
+  return free;
 }
 function withMonth(bytes, month, year) {
   const b = Buffer.from(bytes);
@@ -102,10 +116,30 @@ async function exportCity(page) {
   assert.equal(download.suggestedFilename(), 'save.bin');
   return fs.readFileSync(await download.path());
 }
-async function importCity(page, buffer) {
+// Chooses a file in Import and answers its question, if one is asked, with
+// answer. Returns the question, or null when the file was refused.
+async function chooseImport(page, buffer, name = 'city.bin', answer = true) {
+  await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+  let question = null;
+  let onDialog;
+  const asked = new Promise((resolve) => {
+    onDialog = async (d) => {
+      question = d.message();
+      await (answer ? d.accept() : d.dismiss());
+      resolve();
+    };
+  });
+  page.on('dialog', onDialog);
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), menu(page, 'mnuImport')]);
-  await chooser.setFiles({ name: 'city.bin', mimeType: 'application/octet-stream', buffer });
-  await page.waitForFunction(() => /^Imported/.test(document.getElementById('notice').textContent));
+  await chooser.setFiles({ name, mimeType: 'application/octet-stream', buffer });
+  // A refusal shows its sentence; an answered question ends the command.
+  await Promise.race([asked, page.waitForFunction(() => document.getElementById('notice').textContent !== '')]);
+  page.off('dialog', onDialog);
+  return question;
+}
+async function importCity(page, buffer) {
+  await chooseImport(page, buffer);
+  assert.match(await text(page, 'notice'), /^Imported/);
   await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
 }
 async function stored(page) {
@@ -304,10 +338,7 @@ test('import and export move a city byte for byte, and a reload keeps it', async
   assert.ok((await stored(page)).equals(Town));
 
   // Closing the page saves the city as it stands.
-  const free = [];
-  for (let i = 0; i < 29 * 25 && free.length < 2; ++i) {
-    if (kindAt(Town, i % 29, Math.floor(i / 29)) === 100) free.push([i % 29, Math.floor(i / 29)]);
-  }
+  const free = freeCells(Town);
   await chooseTool(page, 33);
   await click(page, ...free[0]);
   const played = await exportCity(page);
@@ -329,8 +360,7 @@ test('import and export move a city byte for byte, and a reload keeps it', async
   await page.context().close();
 });
 
-test('damaged files import without harm, as start-up reads them', async () => {
-  const page = await openPage();
+test('a damaged stored city starts as start-up reads it, and play goes on', async () => {
   const noise = Buffer.alloc(100 * 1024);
   for (let i = 0, x = 12345; i < noise.length; ++i) {
     x = (x * 1103515245 + 12345) >>> 0;
@@ -345,18 +375,151 @@ test('damaged files import without harm, as start-up reads them', async () => {
     { what: 'season 0', bytes: seasonZero, fresh: true },
   ];
   for (const c of cases) {
-    await importCity(page, c.bytes);
-    const kept = await stored(page);
-    assert.equal(kept.length, SaveFileSize, c.what);
-    if (c.fresh) assert.deepEqual(header(kept), { money: 1000000, season: 1, year: 1900, month: 1 }, c.what);
-    else assert.equal(header(kept).money, c.bytes.readInt32LE(0), c.what);
-    // Play on: frames, months, birds and input after the import.
+    const page = await openPage([([key, b64]) => localStorage.setItem(key, b64),
+      [StorageKey, c.bytes.toString('base64')]]);
+    const city = await exportCity(page);
+    assert.equal(city.length, SaveFileSize, c.what);
+    if (c.fresh) assert.deepEqual(header(city), { money: 1000000, season: 1, year: 1900, month: 1 }, c.what);
+    else assert.equal(header(city).money, c.bytes.readInt32LE(0), c.what);
+    // Play on: frames, months, birds and input.
     await click(page, 5, 5);
     await page.clock.runFor(6000);
     assert.equal((await exportCity(page)).length, SaveFileSize, c.what);
+    assert.deepEqual(page.errors, [], c.what);
+    await page.context().close();
+  }
+});
+
+test('Import refuses a file that is not a city with a sentence, and changes nothing', async () => {
+  const page = await openPage();
+  await importCity(page, Town);
+  // The city in play differs from the stored one: neither may change.
+  await chooseTool(page, 33);
+  await click(page, ...freeCells(Town)[0]);
+  const played = await exportCity(page);
+  assert.ok(!played.equals(Town));
+  const caption = await text(page, 'Caption');
+
+  const png = fs.readFileSync(path.join(Root, 'assets/readme/window.png'));
+  const changed = (offset, value) => {
+    const b = Buffer.from(Town);
+    b.writeInt16LE(value, offset);
+    return b;
+  };
+  const files = [
+    ['notes.txt', Buffer.from('Remember to buy milk and bread.\n\n'), 'it is 33 bytes long, and a city is 27,560.'],
+    ['empty.bin', Buffer.alloc(0), 'it is empty, and a city is 27,560 bytes.'],
+    ['seven.bin', Town.subarray(0, 7), 'it is 7 bytes long, and a city is 27,560.'],
+    ['window.png', png, `its season is ${png.readInt16LE(4)}, and a season is 1 to 4.`],
+    ['cut.bin', Town.subarray(0, 20000), 'it is 20,000 bytes long, and a city is 27,560.'],
+    ['k777.bin', changed(10 + 38 * (25 * 2 + 3), 777),
+      'the tile in column 3, row 4 is of kind 777, which the game never makes.'],
+    ['s0.bin', changed(4, 0), 'its season is 0, and a season is 1 to 4.'],
+    ['m13.bin', changed(8, 13), 'its month is 13, and a month is 1 to 12.'],
+    ['Städte 町.txt', Buffer.from('x'), 'it is 1 byte long, and a city is 27,560.'],
+  ];
+  for (const [name, bytes, why] of files) {
+    assert.equal(await chooseImport(page, bytes, name), null, `${name}: no question`);
+    assert.equal(await text(page, 'notice'), `${name} is not a Verdlow city: ${why}`);
+    assert.ok((await exportCity(page)).equals(played), name);
+    assert.ok((await stored(page)).equals(Town), name);
+    assert.equal(await text(page, 'Caption'), caption, name);
   }
   assert.deepEqual(page.errors, []);
   await page.context().close();
+});
+
+test('a city comes in only after a yes to the question that names both', async () => {
+  const page = await openPage();
+  const fresh = await exportCity(page);
+  const question = await chooseImport(page, Town, 'town_june.bin', false);
+  assert.equal(question,
+    'Replace the city in play ($1,000,000, JAN 1900) with town_june.bin ($250,000, JUNE 1923)?');
+  assert.ok((await exportCity(page)).equals(fresh));
+  assert.equal(await stored(page), null);
+  assert.equal(await text(page, 'Caption'), 'Verdlow - $1000000  JAN  1900');
+
+  assert.equal(await chooseImport(page, Town, 'town_june.bin', true), question);
+  assert.equal(await text(page, 'notice'), 'Imported town_june.bin.');
+  assert.ok((await exportCity(page)).equals(Town));
+  assert.ok((await stored(page)).equals(Town));
+
+  // What follows a city's bytes is not read; a name of any script is kept.
+  const longer = Buffer.concat([withMonth(Town, 6, 1930), Buffer.alloc(5000, 0xff)]);
+  assert.equal(await chooseImport(page, longer, 'Städte 町.bin', true),
+    'Replace the city in play ($250,000, JUNE 1923) with Städte 町.bin ($250,000, JUNE 1930)?');
+  assert.ok((await stored(page)).equals(longer.subarray(0, SaveFileSize)));
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// A browser may kill a tab it has hidden or frozen without a pagehide; the
+// tab saved as it went away. Headless chromium neither hides nor freezes a
+// tab, so the page is told as a browser would tell it. A tab only shown again
+// does not save, and its kill loses the zone.
+test('a tab hidden or frozen, then killed, keeps what was built', async () => {
+  const goAway = {
+    shown: () => document.dispatchEvent(new Event('visibilitychange')),
+    hidden: () => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    },
+    frozen: () => document.dispatchEvent(new Event('freeze')),
+  };
+  for (const [how, kept] of [['shown', false], ['hidden', true], ['frozen', true]]) {
+    const page = await openPage();
+    await chooseTool(page, 0);
+    await click(page, 3, 3);
+    await page.evaluate(goAway[how]);
+    assert.equal(await stored(page) !== null, kept, `${how}: saved as it went`);
+    // Kills the renderer without unloading the page, as Page.crash would; that
+    // one cuts Playwright off from this chromium altogether.
+    await Promise.all([page.waitForEvent('crash'), page.goto('chrome://crash').catch(() => {})]);
+    const again = await openTab(page.context());
+    assert.equal(kindAt(await exportCity(again), 3, 3), kept ? 0 : 100, how);
+    assert.deepEqual(again.errors, [], how);
+    await page.context().close();
+  }
+});
+
+test('one tab per city: a second tab waits, or takes the city over', async () => {
+  const first = await openPage();
+  await chooseTool(first, 0);
+  await click(first, 3, 3);
+  const waiting = (page) => page.isVisible('#waiting');
+
+  // The second tab waits without starting; asked, the first saves and stops.
+  const second = await openTab(first.context(), { waitForStart: false });
+  await second.waitForSelector('#waiting');
+  assert.equal(await text(second, 'Caption'), '');
+  assert.equal(await stored(first), null);
+  await second.click('#takeOver');
+  await started(second);
+  assert.equal(await first.isVisible('#elsewhere'), true);
+  assert.equal(await first.isVisible('#pbSCREEN'), false);
+  assert.equal(kindAt(await stored(second), 3, 3), 0);
+  assert.equal(kindAt(await exportCity(second), 3, 3), 0);
+  assert.equal(await waiting(second), false);
+
+  // The stopped tab no longer saves; the playing one does as it closes, and
+  // a tab that waited plays its city.
+  await click(second, 5, 5);
+  const third = await openTab(first.context(), { waitForStart: false });
+  await third.waitForSelector('#waiting');
+  await first.close({ runBeforeUnload: true });
+  assert.equal(kindAt(await stored(second), 5, 5), 100);
+  assert.equal(await waiting(third), true);
+  await second.close({ runBeforeUnload: true });
+  await started(third);
+  assert.equal(kindAt(await exportCity(third), 5, 5), 0);
+  assert.deepEqual([...first.errors, ...second.errors, ...third.errors], []);
+  await third.context().close();
+
+  // Without Web Locks, tabs play as they always did.
+  const old = await openPage(() => { delete Navigator.prototype.locks; });
+  const beside = await openTab(old.context());
+  assert.equal(await waiting(beside), false);
+  await old.context().close();
 });
 
 test('New city asks, then replaces the city in play', async () => {
@@ -379,8 +542,7 @@ test('storage that refuses the city warns once and play goes on', async () => {
     Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
   });
   await chooseTool(page, 0);
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), menu(page, 'mnuImport')]);
-  await chooser.setFiles({ name: 'city.bin', mimeType: 'application/octet-stream', buffer: Town });
+  await chooseImport(page, Town);
   await page.waitForFunction(() => /Export/.test(document.getElementById('notice').textContent));
   assert.match(await text(page, 'Caption'), /^Verdlow - \$250000/);
   await page.click('#notice');
@@ -825,4 +987,159 @@ test('a new build gets a new offline cache', () => {
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
+});
+
+// ---- The whole page under random input ----------------------------------------
+
+// Steps of one run; each is one real input event or a stretch of the clock.
+const RandomSteps = 2000;
+const RandomSeed = 20261217;
+
+// A small seeded generator (mulberry32), so a failure names its step and replays.
+function makeDice(seed) {
+  let a = seed >>> 0;
+  const next = () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  return { roll: (lo, hi) => lo + Math.floor(next() * (hi - lo + 1)), pick: (list) => list[Math.floor(next() * list.length)] };
+}
+
+// What breaks the city's rules since the last call, in words, or '': the
+// game's own check, and the stored city, which must always read as a city.
+function cityRuleBroken() {
+  const text = (ptr) => new TextDecoder().decode(HEAPU8.subarray(ptr, ptr + Module._VerdlowTextLength()));
+  const broken = text(Module._VerdlowBrokenCityRule());
+  if (broken) return broken;
+  const saved = localStorage.getItem('verdlow/save.bin');
+  if (saved === null || saved === window.lastStoredChecked) return '';
+  window.lastStoredChecked = saved;
+  const bytes = Uint8Array.from(atob(saved), (c) => c.charCodeAt(0));
+  const name = new TextEncoder().encode('save.bin\0');
+  const at = Module._VerdlowAlloc(name.length + bytes.length);
+  HEAPU8.set(name, at);
+  HEAPU8.set(bytes, at + name.length);
+  const fault = text(Module._VerdlowCityFileFault(at, at + name.length, bytes.length));
+  Module._VerdlowFree(at);
+  return fault && `the stored city: ${fault}`;
+}
+
+test('the page under thousands of random events keeps the city whole', async () => {
+  // A built town with funds for the whole run.
+  const rich = Buffer.from(Town);
+  rich.writeInt32LE(1000000000, 0);
+  const page = await openPage([([key, b64]) => {
+    if (localStorage.getItem(key) === null) localStorage.setItem(key, b64);
+  }, [StorageKey, rich.toString('base64')]], { hasTouch: true, viewport: { width: 900, height: 700 } });
+  const cdp = await page.context().newCDPSession(page);
+  const dice = makeDice(RandomSeed);
+  const { roll, pick } = dice;
+  const map = await page.locator('#pbSCREEN').boundingBox();
+  const win = await page.locator('#window').boundingBox();
+  const fileTitle = await page.locator('#mnuFile').boundingBox();
+  const viewport = page.viewportSize();
+  const held = new Set();
+  assert.equal(await page.evaluate(cityRuleBroken), '');
+
+  const inBox = (b, p) => p.x >= b.x && p.x < b.x + b.width && p.y >= b.y && p.y < b.y + b.height;
+  // Anywhere: the map and its frame most, the window, or off it altogether.
+  const anyPoint = () => {
+    const where = roll(0, 9);
+    const box = where < 5 ? { x: map.x - 4, y: map.y - 4, width: map.width + 8, height: map.height + 8 }
+      : where < 8 ? win : { x: 0, y: 0, ...viewport };
+    return { x: box.x + roll(0, Math.floor(box.width) - 1) + 0.5, y: box.y + roll(0, Math.floor(box.height) - 1) + 0.5 };
+  };
+  // Presses come where the pointer is, one event per step, but never on the
+  // File title or an open menu: never Exit, New city or Import.
+  let pointer = { x: 0, y: 0 };
+  const pressable = async () => {
+    const menuBox = await page.locator('#fileMenu').isVisible() ? await page.locator('#fileMenu').boundingBox() : null;
+    return !inBox(fileTitle, pointer) && !(menuBox && inBox(menuBox, pointer));
+  };
+  const mapPointAt = () => ({ x: map.x + roll(0, Math.floor(map.width) - 1), y: map.y + roll(0, Math.floor(map.height) - 1) });
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+
+  const steps = {
+    move: async () => {
+      pointer = anyPoint();
+      await page.mouse.move(pointer.x, pointer.y);
+    },
+    press: async () => {
+      const button = pick(['left', 'left', 'right', 'middle']);
+      if (held.has(button) || !(await pressable())) return;
+      await page.mouse.down({ button });
+      held.add(button);
+    },
+    release: async () => {
+      if (held.size === 0) return;
+      const button = pick([...held]);
+      await page.mouse.up({ button });
+      held.delete(button);
+    },
+    palette: async () => {
+      if (held.size) return;
+      const box = await page.locator(`#Selector${roll(0, 36)}`).boundingBox();
+      pointer = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+      await page.mouse.click(pointer.x, pointer.y);
+    },
+    menu: async () => {
+      if (held.size) return;
+      pointer = { x: fileTitle.x + fileTitle.width / 2, y: fileTitle.y + fileTitle.height / 2 };
+      await page.mouse.click(pointer.x, pointer.y);
+    },
+    key: async () => {
+      // No Enter or Space (they would press the focused menu item), and none
+      // of the mnemonics of Exit, New city, Import or Export.
+      await page.keyboard.press(pick(['Alt+f', 'Alt+F', 'Escape', 'Escape', 'Tab', 'ArrowDown', 'a', 'x', 'Shift', 'Control']));
+    },
+    oneFinger: async () => {
+      if (held.size) return;
+      let p = mapPointAt();
+      await touch('touchStart', [p]);
+      for (let i = roll(0, 4); i > 0; --i) {
+        p = roll(0, 3) === 0 ? anyPoint() : mapPointAt();
+        await touch('touchMove', [p]);
+      }
+      if (roll(0, 3) === 0) await page.clock.runFor(600);  // held still: bulldozes
+      await touch('touchEnd', []);
+    },
+    twoFingers: async () => {
+      if (held.size) return;
+      // A pinch or a pan: both fingers down, moved, then lifted one by one or together.
+      let a = { ...mapPointAt(), id: 0 }, b = { ...mapPointAt(), id: 1 };
+      await touch('touchStart', [a, b]);
+      for (let i = roll(1, 4); i > 0; --i) {
+        a = { ...a, x: a.x + roll(-20, 20), y: a.y + roll(-20, 20) };
+        b = { ...b, x: b.x + roll(-20, 20), y: b.y + roll(-20, 20) };
+        await touch('touchMove', [a, b]);
+      }
+      if (roll(0, 1)) await touch('touchEnd', [a]);
+      await touch('touchEnd', []);
+    },
+    frame: () => page.clock.runFor(50),
+    bird: () => page.clock.runFor(250),
+    month: () => page.clock.runFor(5000),
+  };
+  const weights = { move: 34, press: 10, release: 10, palette: 5, menu: 3, key: 5, oneFinger: 5,
+    twoFingers: 3, frame: 15, bird: 5, month: 3 };
+  const table = Object.entries(weights).flatMap(([name, w]) => Array(w).fill(name));
+
+  const done = {};
+  for (let step = 0; step < RandomSteps; ++step) {
+    const what = pick(table);
+    await steps[what]();
+    done[what] = (done[what] || 0) + 1;
+    const broken = await page.evaluate(cityRuleBroken);
+    assert.equal(broken, '', `step ${step} (${what}), seed ${RandomSeed}`);
+    assert.deepEqual(page.errors, [], `step ${step} (${what}), seed ${RandomSeed}`);
+  }
+  for (const button of held) await page.mouse.up({ button });
+  // The run played: years went by, and the city changed.
+  const city = await exportCity(page);
+  assert.ok(header(city).year > header(rich).year + 3, `year ${header(city).year}`);
+  assert.ok(!city.equals(rich));
+  await page.context().close();
 });
