@@ -7,15 +7,15 @@ bool MapHoldsPointer = false;
 
 namespace {
 
-// The map's own coordinates of a map-view position.
-float MapX(double x) {
-    return static_cast<float>(x - MapFrame);
+// A map-view coordinate (either axis) in the map's own coordinates.
+float MapCoord(double v) {
+    return static_cast<float>(v - MapFrame);
 }
 
 void Move(int16_t held, double x, double y) {
     if (!MapHoldsPointer && !OnMap(x, y)) return;
     OnMapMouseMove(static_cast<int16_t>(held & (ButtonLeft | ButtonRight | ButtonMiddle)), 0,
-                   MapX(x), MapX(y));
+                   MapCoord(x), MapCoord(y));
 }
 
 void Down(int16_t button, int16_t held, double x, double y) {
@@ -28,7 +28,7 @@ void Down(int16_t button, int16_t held, double x, double y) {
     const bool wasHeld = MapHoldsPointer;
     MapHoldsPointer = true;
     if (!wasHeld && !OnMap(x, y)) return;
-    OnMapMouseDown(button, 0, MapX(x), MapX(y));
+    OnMapMouseDown(button, 0, MapCoord(x), MapCoord(y));
 }
 
 void Up(int16_t button, int16_t held, double x, double y) {
@@ -38,7 +38,7 @@ void Up(int16_t button, int16_t held, double x, double y) {
         return;
     }
     if (held == 0) MapHoldsPointer = false;
-    OnMapMouseUp(button, 0, MapX(x), MapX(y));
+    OnMapMouseUp(button, 0, MapCoord(x), MapCoord(y));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // page itself (controls, timers, input, storage) is web/page.js.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +74,14 @@ struct ShownText {
 std::vector<ShownText> ShownTexts;
 std::string ShownCaption;
 bool TextsFresh = false;  // nothing handed out yet
+
+// Whether the page shows a text other than the game's now.
+bool Stale(const ShownText& t) {
+    return !TextsFresh || t.Shown != *t.Text;
+}
+bool CaptionStale() {
+    return !TextsFresh || ShownCaption != Form1.Caption;
+}
 
 void AppendPair(std::string& out, const char* key, int value) {
     AppendJsonString(out, key);
@@ -192,7 +201,7 @@ std::string NamesJson() {
 std::string ChangedTextsJson() {
     std::string labels;
     for (ShownText& t : ShownTexts) {
-        if (TextsFresh && t.Shown == *t.Text) continue;
+        if (!Stale(t)) continue;
         t.Shown = *t.Text;
         labels += labels.empty() ? "{" : ",";
         AppendJsonString(labels, t.Name);
@@ -200,7 +209,7 @@ std::string ChangedTextsJson() {
         AppendJsonString(labels, t.Shown.c_str());
     }
     std::string out;
-    if (!TextsFresh || ShownCaption != Form1.Caption) {
+    if (CaptionStale()) {
         ShownCaption = Form1.Caption;
         out = "{\"caption\":";
         AppendJsonString(out, ShownCaption.c_str());
@@ -221,9 +230,7 @@ bool TextsNoted = false;  // the move for texts not yet handed out is made
 
 void NoteTexts() {
     if (TextsNoted) return;
-    bool differ = !TextsFresh || ShownCaption != Form1.Caption;
-    for (const ShownText& t : ShownTexts) differ = differ || t.Shown != *t.Text;
-    if (!differ) return;
+    if (!CaptionStale() && std::none_of(ShownTexts.begin(), ShownTexts.end(), Stale)) return;
     ++TextsVersion;
     TextsNoted = true;
 }

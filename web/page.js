@@ -598,24 +598,27 @@
     }
   }
 
-  // Ends the touch; what it bought stays bought, what it only began is
-  // forgotten.
-  function dropTouch() {
-    if (!touch) return;
+  // The touch in play, taken out of play with its timers stopped.
+  function takeTouch() {
     const t = touch;
     touch = null;
     clearTimeout(t.hold);
     clearTimeout(t.grace);
+    return t;
+  }
+
+  // Ends the touch; what it bought stays bought, what it only began is
+  // forgotten.
+  function dropTouch() {
+    if (!touch) return;
+    const t = takeTouch();
     if (t.mode === 'paint') report('up', names.buttons.left, 0, t.x0, t.y0);
   }
 
   function touchUp(e) {
     if (!touch || e.pointerId !== touch.id) return;
-    const t = touch;
-    if (t.mode === 'moved') startPaint();
-    touch = null;
-    clearTimeout(t.hold);
-    clearTimeout(t.grace);
+    if (touch.mode === 'moved') startPaint();
+    const t = takeTouch();
     if (t.mode === 'paint') {
       const pt = viewPoint(e);
       report('up', names.buttons.left, 0, pt.x, pt.y);
@@ -907,15 +910,13 @@
   function start() {
     names = JSON.parse(latin1(Module._VerdlowNames()));
     buildControls();
-    mapContext = sizeCanvas(mapCanvas, names.map.w, names.map.h);
     listenToMap();
     scratch = Module._VerdlowAlloc(8);
     textsVersion = Module._VerdlowTextsVersion();
     const saved = storedCity();
     if (saved) withBytes(saved, (p, n) => Module._VerdlowStart(p, n));
     else Module._VerdlowStart(0, 0);
-    for (const p of pictures) drawPicture(p.canvas, p.picture, false);
-    drawButtons();
+    redrawCanvases();
     started = true;
     sync();
     fitWindow();
