@@ -20,6 +20,7 @@ const Shots = [
 
 (async () => {
   const out = path.resolve(process.argv[2] || path.join(Root, 'assets/readme'));
+  fs.mkdirSync(out, { recursive: true });
   const town = fs.readFileSync(path.join(Root, 'tests/fuzz_corpus/town_june.bin'));
   const server = await serve();
   const browser = await launch();
@@ -27,6 +28,8 @@ const Shots = [
     for (const { file, options } of Shots) {
       const context = await browser.newContext({ serviceWorkers: 'block', ...options });
       const page = await context.newPage();
+      // Import asks before the town replaces the new city: yes.
+      page.on('dialog', (dialog) => dialog.accept());
       await page.goto(server.url);
       await page.waitForFunction(() => document.getElementById('Caption').textContent !== '');
       const [chooser] = await Promise.all([page.waitForEvent('filechooser'),
