@@ -98,14 +98,22 @@ bool IsKindTheGameMakes(int16_t kind) {
 }
 
 // 27560 -> "27,560"; the dialogs group digits, unlike the caption.
+// Built by appending only: GCC 12 at -O2 warns falsely (-Wrestrict) on
+// inserting into a string or prepending a literal.
 std::string Grouped(int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-    return value < 0 ? "-" + digits : digits;
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string grouped = value < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 std::string Dollars(int32_t money) {
-    return money < 0 ? "-$" + Grouped(-static_cast<int64_t>(money)) : "$" + Grouped(money);
+    std::string dollars = money < 0 ? "-$" : "$";
+    dollars += Grouped(money < 0 ? -static_cast<int64_t>(money) : money);
+    return dollars;
 }
 
 // "$910,000, MAR 1900"
