@@ -17,7 +17,13 @@ struct CityMark {
 CityMark Mark;
 
 std::string At(int col, int row) {
-    return "(" + std::to_string(col) + "," + std::to_string(row) + ")";
+    // Appended, not "(" + ...: GCC 12 at -O2 warns falsely (-Wrestrict) on that.
+    std::string at = "(";
+    at += std::to_string(col);
+    at += ',';
+    at += std::to_string(row);
+    at += ')';
+    return at;
 }
 
 std::string BrokenKind() {
