@@ -31,6 +31,10 @@ std::string StartupCaption() {
 
 void OnWindowLoad() {
     StartupBeforeLoad();
+    FinishWindowLoad();
+}
+
+void FinishWindowLoad() {
     StartupFromLoad();
     DrawSelectors();
 }

@@ -18,6 +18,9 @@ void StartupBeforeLoad();
 // The part that depends on the save: read it, a new city if it held none,
 // the tile layers and the first caption.
 void StartupFromLoad();
+// The rest of OnWindowLoad once StartupBeforeLoad has run, on any thread: a
+// shell may make the pictures while its toolkit starts.
+void FinishWindowLoad();
 // Saves the city. Returns false with a reason when it could not be saved; the
 // shell then tells the player before the program ends.
 bool OnWindowClose(std::string* error);

@@ -409,8 +409,12 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-void Form1Window::Start() {
-    OnWindowLoad();
+void Form1Window::Start(Pictures pictures) {
+    if (pictures == Pictures::Made) {
+        FinishWindowLoad();
+    } else {
+        OnWindowLoad();
+    }
     lblPPop_->ShowPixels(GFX::LBLPPOP);
     lblLyi_->ShowPixels(GFX::LBLLYI);
     {

@@ -90,8 +90,10 @@ public:
     Form1Window();
     ~Form1Window() override;
 
-    // Runs start-up (OnWindowLoad) and shows the window centred on the screen.
-    void Start();
+    // Runs start-up (OnWindowLoad, or FinishWindowLoad when StartupBeforeLoad
+    // has run already) and shows the window centred on the screen.
+    enum class Pictures { ToMake, Made };
+    void Start(Pictures pictures = Pictures::ToMake);
     // Brings every control up to date with the logic's texts and surfaces.
     void SyncFromLogic();
 

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QStandardPaths>
+#include <thread>
 
 #include "core/game.h"
 #include "desktop/command_line.h"
@@ -11,6 +12,10 @@
 
 int main(int argc, char** argv) {
     if (const std::optional<int> status = HandleCommandLine(argc, argv)) return *status;
+    // The game's pictures need neither the toolkit nor the save: they are made
+    // on a second core while the toolkit reaches the display. Nothing reads
+    // them before the join below.
+    std::jthread pictures(StartupBeforeLoad);
     QApplication app(argc, argv);
     app.setApplicationName("verdlow");
     app.setQuitOnLastWindowClosed(false);
@@ -30,7 +35,8 @@ int main(int argc, char** argv) {
     });
     const auto saveLock = ClaimSaveFile(SaveFilePath);
     if (saveLock == nullptr) return 1;
+    pictures.join();
     Form1Window window;
-    window.Start();
+    window.Start(Form1Window::Pictures::Made);
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "core/calendar.h"
@@ -10,7 +11,10 @@
 #include "core/savefile.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "render/sprites.h"
+#include "render/surfaces.h"
 #include "tests/fixtures.h"
+#include "ui/palette.h"
 
 TEST(Numbers, RoundEvenTiesGoToTheEvenNeighbour) {
     const struct {
@@ -202,6 +206,41 @@ TEST(Startup, ALoadedCityTakesItsSeasonFromItsMonth) {
     EXPECT_TRUE(saved.Cells == Map.Cells);
     EXPECT_EQ(Crime, 0);  // not part of the file
     EXPECT_EQ(Form1.lblPOP, "-");
+}
+
+// The desktop makes the pictures on a second thread while its toolkit starts
+// and sets the save's path meanwhile: the first half must not read the save,
+// and the two halves must start the city exactly as one call does.
+TEST(Startup, PicturesMadeApartFromTheSaveStartTheSameCity) {
+    TempDir dir;
+    FreshStart(dir);
+    Map(5, 6).Kind = 21;
+    Map(7, 2).Kind = 14;
+    {
+        const std::vector<uint8_t> bytes = EncodeCity(CityHeader{4321, 3, 1907, 8}, Map);
+        std::ofstream(dir.File("save.bin"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    }
+    FreshStart(dir);
+    const MapGrid map = Map;
+    const FormTexts texts = Form1;
+    const std::vector<uint32_t> screen = pbSCREEN.Px, tiles = BGPB.Px, icon = GFX::AppIcon.Px;
+    const std::vector<uint32_t> firstTool = Selector[0].Px,
+                                lastTool = Selector[SelectorCount - 1].Px;
+
+    ResetProgramState();
+    SaveFilePath = dir.File("nothing-here.bin");
+    std::thread(StartupBeforeLoad).join();
+    SaveFilePath = dir.File("save.bin");
+    FinishWindowLoad();
+    EXPECT_TRUE(map.Cells == Map.Cells);
+    EXPECT_EQ(Money, 4321);
+    EXPECT_EQ(texts.Caption, Form1.Caption);
+    EXPECT_TRUE(screen == pbSCREEN.Px);
+    EXPECT_TRUE(tiles == BGPB.Px);
+    EXPECT_TRUE(icon == GFX::AppIcon.Px);
+    EXPECT_TRUE(firstTool == Selector[0].Px);
+    EXPECT_TRUE(lastTool == Selector[SelectorCount - 1].Px);
 }
 
 // Only season 0 in the file means no city; any other value, however damaged,
