@@ -12,6 +12,12 @@
 
 int main(int argc, char** argv) {
     if (const std::optional<int> status = HandleCommandLine(argc, argv)) return *status;
+    // At rest the game repaints a few bird-sized boxes 20 times a second. With
+    // the X server's shared memory each repaint waits for a round trip to the
+    // server before the toolkit may write the segment again; sending the few
+    // changed pixels down the socket costs far less (whole-window repaints
+    // are rare: a build, a new month). A value set already is left alone.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     // The game's pictures need neither the toolkit nor the save: they are made
     // on a second core while the toolkit reaches the display. Nothing reads
     // them before the join below.
