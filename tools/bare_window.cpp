@@ -1,21 +1,31 @@
-// Measuring stick, not part of the game: the least a Qt program can do to show
+// Measuring sticks, not part of the game: the least a Qt program can do to show
 // a 377 x 325 picture at 20 frames a second (a timer and a full repaint of one
-// image each tick). bench/idle_cpu.sh compares the game's CPU time with it.
+// image each tick). bench/idle_cpu.sh compares the game with it, and with two
+// floors that no window of the game's kind can go below:
+//   --text    the same window under a File menu, with one label: the least a
+//             window that shows text does at start-up
+//   --boxes   only two 16 x 16 boxes repainted each tick: the least a window
+//             does at rest while something moves on it, as the birds do
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <cstring>
 
 namespace {
 
 class BareView : public QWidget {
 public:
-    BareView() : image_(377, 325, QImage::Format_RGB32) {
+    BareView(QWidget* parent, bool boxes)
+        : QWidget(parent), image_(377, 325, QImage::Format_RGB32), boxes_(boxes) {
         image_.fill(Qt::darkGreen);
         setFixedSize(image_.size());
         timer_.setInterval(50);
-        connect(&timer_, &QTimer::timeout, this, [this] { update(); });
+        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
         timer_.start();
     }
 
@@ -26,15 +36,44 @@ protected:
     }
 
 private:
+    void Tick() {
+        if (!boxes_) {
+            update();
+            return;
+        }
+        // Two boxes that move a pixel a tick, as two birds would.
+        step_ = (step_ + 1) % 300;
+        update(QRegion(step_, 100, 16, 16) + QRegion(step_ + 30, 150, 16, 16));
+    }
+
     QImage image_;
     QTimer timer_;
+    bool boxes_;
+    int step_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool text = false, boxes = false;
+    for (int i = 1; i < argc; ++i) {
+        text = text || std::strcmp(argv[i], "--text") == 0;
+        boxes = boxes || std::strcmp(argv[i], "--boxes") == 0;
+    }
     QApplication app(argc, argv);
-    BareView view;
-    view.show();
+    if (!text) {
+        BareView view(nullptr, boxes);
+        view.show();
+        return app.exec();
+    }
+    QMainWindow window;
+    window.menuBar()->addMenu("&File")->addAction("E&xit", &app, &QApplication::quit);
+    auto* content = new QWidget(&window);
+    auto* view = new BareView(content, boxes);
+    auto* label = new QLabel("Population", content);
+    label->setGeometry(view->width() + 4, 4, 96, 20);
+    content->setFixedSize(view->width() + 104, view->height());
+    window.setCentralWidget(content);
+    window.show();
     return app.exec();
 }
