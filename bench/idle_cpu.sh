@@ -7,8 +7,9 @@
 # 20 Hz; with --text under a menu with a label, the least a window with text
 # does at start-up; with --boxes only two 16 x 16 boxes repainted each tick,
 # the least a window does while two birds fly, sent to the display the way the
-# game sends its pixels. It runs on a session bus of its own, as on a desktop:
-# without one every Qt program forks a bus launcher while it starts.
+# game sends its pixels; with --still only its timer ticks. It runs on a
+# session bus of its own, as on a desktop: without one every Qt program forks
+# a bus launcher while it starts.
 # VERDLOW_DISPLAY picks another display than :73 for the virtual one.
 set -euo pipefail
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
@@ -54,14 +55,15 @@ cpu() {
 
 DISPLAY=$display node "$(dirname "$0")/startup.js" 9 "$build/verdlow" "$build/bare_window" \
     "$build/bare_window --text"
-# The three run at the same time, so that whatever else the machine does in
+# The four run at the same time, so that whatever else the machine does in
 # that minute weighs on each of them alike.
 pids=("$(start "$build/verdlow")" "$(start "$build/bare_window")"
-    "$(start QT_XCB_NO_MITSHM=1 "$build/bare_window" --boxes)")
+    "$(start QT_XCB_NO_MITSHM=1 "$build/bare_window" --boxes)"
+    "$(start "$build/bare_window" --still)")
 sleep 2  # start-up is not "at rest"
 before=(); for p in "${pids[@]}"; do before+=("$(cpu "$p")"); done
 sleep "$secs"
-used=(); for i in 0 1 2; do used+=("$(awk -v a="${before[$i]}" -v b="$(cpu "${pids[$i]}")" 'BEGIN { printf "%.2f", b - a }')"); done
+used=(); for i in 0 1 2 3; do used+=("$(awk -v a="${before[$i]}" -v b="$(cpu "${pids[$i]}")" 'BEGIN { printf "%.2f", b - a }')"); done
 kill "${pids[@]}" 2>/dev/null || true
 wait "${pids[@]}" 2>/dev/null || true
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f x", a / b }'; }
@@ -69,3 +71,5 @@ printf '%-34s %6s s CPU in %s s  %s\n' "verdlow (at rest)" "${used[0]}" "$secs" 
 printf '%-34s %6s s CPU in %s s\n' "bare window, whole at 20 Hz" "${used[1]}" "$secs"
 printf '%-34s %6s s CPU in %s s  %s\n' "bare window, two boxes at 20 Hz" "${used[2]}" "$secs" \
     "$(ratio "${used[2]}" "${used[1]}")"
+printf '%-34s %6s s CPU in %s s  %s\n' "bare window, 20 Hz timer only" "${used[3]}" "$secs" \
+    "$(ratio "${used[3]}" "${used[1]}")"
