@@ -60,6 +60,11 @@ build_web() {
     cmake --build build/wasm
 }
 
+# Says what comes next and how long the run has taken so far.
+step() {
+    echo "== [$(( SECONDS / 60 )) min $(( SECONDS % 60 )) s] $1"
+}
+
 configure_and_build() {  # dir, extra cmake args...
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
@@ -119,22 +124,26 @@ case "${1:-}" in
         exec build/game/verdlow
         ;;
     test)
+        step "installing what the build and tests need"
         install_missing "${GAME_PACKAGES[@]}" "${DEV_PACKAGES[@]}"
+        step "the plain build, warnings as errors, and its tests"
         configure_and_build build/check -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON
         ctest --test-dir build/check --output-on-failure -j2
+        step "the build under AddressSanitizer and UndefinedBehaviorSanitizer, and its tests"
         configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON \
             -DVERDLOW_SANITIZE=ON -DVERDLOW_BENCH=OFF
         ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             ctest --test-dir build/sanitize --output-on-failure -j2
-        # A minute of fuzzing the save file and the play that follows it.
+        step "a minute of fuzzing the save file and the play that follows it"
         build_fuzzers
         run_fuzzers 60
-        # The browser version, played in headless chromium.
+        step "the browser version, played in headless chromium"
         install_missing "${WEB_PACKAGES[@]}" $(node_packages)
         build_web
         (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
         VERDLOW_SNAPSHOT=$PWD/build/check/snapshot node --test tests/web/page.test.js
+        step "all passed"
         ;;
     bench)
         install_missing "${GAME_PACKAGES[@]}" "${DEV_PACKAGES[@]}"
