@@ -142,7 +142,9 @@ case "${1:-}" in
         install_missing "${WEB_PACKAGES[@]}" $(node_packages)
         build_web
         (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
-        VERDLOW_SNAPSHOT=$PWD/build/check/snapshot node --test tests/web/page.test.js
+        # The random run takes about a minute: it runs beside the other tests.
+        VERDLOW_SNAPSHOT=$PWD/build/check/snapshot node --test --test-concurrency=2 \
+            tests/web/page.test.js tests/web/random.test.js
         step "all passed"
         ;;
     bench)

@@ -3,69 +3,22 @@
 // lets time pass, so frames, months and birds come exactly when asked.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { Root, WebDir, SaveFileSize, serve, launch } = require('./helpers');
+const {
+  StorageKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
+} = require('./pages');
 const { decodePng } = require('./png');
 
 const Snapshot = process.env.VERDLOW_SNAPSHOT || path.join(Root, 'build/check/snapshot');
-const StorageKey = 'verdlow/save.bin';
-const Town = fs.readFileSync(path.join(Root, 'tests/fuzz_corpus/town_june.bin'));
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+useBrowser();
 
-// A fresh browser profile (empty storage) with the page started and paused.
-// init (a function, or a function and its argument) runs in the page before
-// its scripts, on every load. The viewport shows the window at 1x unless a
-// test asks for another; no offline worker unless a test asks for one.
-async function openPage(init, options = {}) {
-  const context = await browser.newContext({
-    viewport: { width: 800, height: 600 }, serviceWorkers: 'block', ...options,
-  });
-  await context.clock.install({ time: 0 });
-  await context.clock.pauseAt(1000);
-  if (init) await context.addInitScript(...[].concat(init));
-  return openTab(context);
-}
-
-// Another tab of the same profile; it may wait for the city instead of
-// starting.
-async function openTab(context, { waitForStart = true } = {}) {
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  // Refused by the page's policy, a missing file: anything the console calls an error.
-  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
-  await page.goto(server.url);
-  if (waitForStart) await started(page);
-  return page;
-}
-
-async function started(page) {
-  await page.waitForFunction(() => document.getElementById('Caption').textContent !== '');
-}
-
-// Record fields of a save file.
-function header(bytes) {
-  return {
-    money: bytes.readInt32LE(0),
-    season: bytes.readInt16LE(4),
-    year: bytes.readInt16LE(6),
-    month: bytes.readInt16LE(8),
-  };
-}
 function kindAt(bytes, col, row) {
   return bytes.readInt16LE(10 + 38 * (25 * col + row));
 }
@@ -107,15 +60,6 @@ async function frame(page) {
   await page.clock.runFor(50);
 }
 
-async function menu(page, id) {
-  await page.click('#mnuFile');
-  await page.click(`#${id}`);
-}
-async function exportCity(page) {
-  const [download] = await Promise.all([page.waitForEvent('download'), menu(page, 'mnuExport')]);
-  assert.equal(download.suggestedFilename(), 'save.bin');
-  return fs.readFileSync(await download.path());
-}
 // Chooses a file in Import and answers its question, if one is asked, with
 // answer. Returns the question, or null when the file was refused.
 async function chooseImport(page, buffer, name = 'city.bin', answer = true) {
@@ -851,7 +795,7 @@ test('touch: a tap shows a cell, a tap on it again builds, a drag paints, a hold
 test('two fingers never spend, and a swipe from the left edge stays on the page', async () => {
   const page = await openPage(null, Phone);
   // A page to go back to.
-  await page.goto(server.url + '?again');
+  await page.goto(session.server.url + '?again');
   await started(page);
   const touch = touchScreen(page);
   await page.tap('#Selector10');
@@ -883,7 +827,7 @@ test('two fingers never spend, and a swipe from the left edge stays on the page'
   for (let x = 40; x <= 360; x += 40) await touch('touchMove', [x, y]);
   await touch('touchEnd');
   await page.clock.runFor(1000);
-  assert.equal(page.url(), server.url + '?again');
+  assert.equal(page.url(), session.server.url + '?again');
   assert.ok((await exportCity(page)).equals(before), 'two fingers changed the city');
   // Headless chromium makes neither a browser zoom nor a history swipe: what
   // the browser obeys for them is checked instead.
@@ -990,156 +934,3 @@ test('a new build gets a new offline cache', () => {
 });
 
 // ---- The whole page under random input ----------------------------------------
-
-// Steps of one run; each is one real input event or a stretch of the clock.
-const RandomSteps = 2000;
-const RandomSeed = 20261217;
-
-// A small seeded generator (mulberry32), so a failure names its step and replays.
-function makeDice(seed) {
-  let a = seed >>> 0;
-  const next = () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  return { roll: (lo, hi) => lo + Math.floor(next() * (hi - lo + 1)), pick: (list) => list[Math.floor(next() * list.length)] };
-}
-
-// What breaks the city's rules since the last call, in words, or '': the
-// game's own check, and the stored city, which must always read as a city.
-function cityRuleBroken() {
-  const text = (ptr) => new TextDecoder().decode(HEAPU8.subarray(ptr, ptr + Module._VerdlowTextLength()));
-  const broken = text(Module._VerdlowBrokenCityRule());
-  if (broken) return broken;
-  const saved = localStorage.getItem('verdlow/save.bin');
-  if (saved === null || saved === window.lastStoredChecked) return '';
-  window.lastStoredChecked = saved;
-  const bytes = Uint8Array.from(atob(saved), (c) => c.charCodeAt(0));
-  const name = new TextEncoder().encode('save.bin\0');
-  const at = Module._VerdlowAlloc(name.length + bytes.length);
-  HEAPU8.set(name, at);
-  HEAPU8.set(bytes, at + name.length);
-  const fault = text(Module._VerdlowCityFileFault(at, at + name.length, bytes.length));
-  Module._VerdlowFree(at);
-  return fault && `the stored city: ${fault}`;
-}
-
-test('the page under thousands of random events keeps the city whole', async () => {
-  // A built town with funds for the whole run.
-  const rich = Buffer.from(Town);
-  rich.writeInt32LE(1000000000, 0);
-  const page = await openPage([([key, b64]) => {
-    if (localStorage.getItem(key) === null) localStorage.setItem(key, b64);
-  }, [StorageKey, rich.toString('base64')]], { hasTouch: true, viewport: { width: 900, height: 700 } });
-  const cdp = await page.context().newCDPSession(page);
-  const dice = makeDice(RandomSeed);
-  const { roll, pick } = dice;
-  const map = await page.locator('#pbSCREEN').boundingBox();
-  const win = await page.locator('#window').boundingBox();
-  const fileTitle = await page.locator('#mnuFile').boundingBox();
-  const viewport = page.viewportSize();
-  const held = new Set();
-  assert.equal(await page.evaluate(cityRuleBroken), '');
-
-  const inBox = (b, p) => p.x >= b.x && p.x < b.x + b.width && p.y >= b.y && p.y < b.y + b.height;
-  // Anywhere: the map and its frame most, the window, or off it altogether.
-  const anyPoint = () => {
-    const where = roll(0, 9);
-    const box = where < 5 ? { x: map.x - 4, y: map.y - 4, width: map.width + 8, height: map.height + 8 }
-      : where < 8 ? win : { x: 0, y: 0, ...viewport };
-    return { x: box.x + roll(0, Math.floor(box.width) - 1) + 0.5, y: box.y + roll(0, Math.floor(box.height) - 1) + 0.5 };
-  };
-  // Presses come where the pointer is, one event per step, but never on the
-  // File title or an open menu: never Exit, New city or Import.
-  let pointer = { x: 0, y: 0 };
-  const pressable = async () => {
-    const menuBox = await page.locator('#fileMenu').isVisible() ? await page.locator('#fileMenu').boundingBox() : null;
-    return !inBox(fileTitle, pointer) && !(menuBox && inBox(menuBox, pointer));
-  };
-  const mapPointAt = () => ({ x: map.x + roll(0, Math.floor(map.width) - 1), y: map.y + roll(0, Math.floor(map.height) - 1) });
-  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-
-  const steps = {
-    move: async () => {
-      pointer = anyPoint();
-      await page.mouse.move(pointer.x, pointer.y);
-    },
-    press: async () => {
-      const button = pick(['left', 'left', 'right', 'middle']);
-      if (held.has(button) || !(await pressable())) return;
-      await page.mouse.down({ button });
-      held.add(button);
-    },
-    release: async () => {
-      if (held.size === 0) return;
-      const button = pick([...held]);
-      await page.mouse.up({ button });
-      held.delete(button);
-    },
-    palette: async () => {
-      if (held.size) return;
-      const box = await page.locator(`#Selector${roll(0, 36)}`).boundingBox();
-      pointer = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-      await page.mouse.click(pointer.x, pointer.y);
-    },
-    menu: async () => {
-      if (held.size) return;
-      pointer = { x: fileTitle.x + fileTitle.width / 2, y: fileTitle.y + fileTitle.height / 2 };
-      await page.mouse.click(pointer.x, pointer.y);
-    },
-    key: async () => {
-      // No Enter or Space (they would press the focused menu item), and none
-      // of the mnemonics of Exit, New city, Import or Export.
-      await page.keyboard.press(pick(['Alt+f', 'Alt+F', 'Escape', 'Escape', 'Tab', 'ArrowDown', 'a', 'x', 'Shift', 'Control']));
-    },
-    oneFinger: async () => {
-      if (held.size) return;
-      let p = mapPointAt();
-      await touch('touchStart', [p]);
-      for (let i = roll(0, 4); i > 0; --i) {
-        p = roll(0, 3) === 0 ? anyPoint() : mapPointAt();
-        await touch('touchMove', [p]);
-      }
-      if (roll(0, 3) === 0) await page.clock.runFor(600);  // held still: bulldozes
-      await touch('touchEnd', []);
-    },
-    twoFingers: async () => {
-      if (held.size) return;
-      // A pinch or a pan: both fingers down, moved, then lifted one by one or together.
-      let a = { ...mapPointAt(), id: 0 }, b = { ...mapPointAt(), id: 1 };
-      await touch('touchStart', [a, b]);
-      for (let i = roll(1, 4); i > 0; --i) {
-        a = { ...a, x: a.x + roll(-20, 20), y: a.y + roll(-20, 20) };
-        b = { ...b, x: b.x + roll(-20, 20), y: b.y + roll(-20, 20) };
-        await touch('touchMove', [a, b]);
-      }
-      if (roll(0, 1)) await touch('touchEnd', [a]);
-      await touch('touchEnd', []);
-    },
-    frame: () => page.clock.runFor(50),
-    bird: () => page.clock.runFor(250),
-    month: () => page.clock.runFor(5000),
-  };
-  const weights = { move: 34, press: 10, release: 10, palette: 5, menu: 3, key: 5, oneFinger: 5,
-    twoFingers: 3, frame: 15, bird: 5, month: 3 };
-  const table = Object.entries(weights).flatMap(([name, w]) => Array(w).fill(name));
-
-  const done = {};
-  for (let step = 0; step < RandomSteps; ++step) {
-    const what = pick(table);
-    await steps[what]();
-    done[what] = (done[what] || 0) + 1;
-    const broken = await page.evaluate(cityRuleBroken);
-    assert.equal(broken, '', `step ${step} (${what}), seed ${RandomSeed}`);
-    assert.deepEqual(page.errors, [], `step ${step} (${what}), seed ${RandomSeed}`);
-  }
-  for (const button of held) await page.mouse.up({ button });
-  // The run played: years went by, and the city changed.
-  const city = await exportCity(page);
-  assert.ok(header(city).year > header(rich).year + 3, `year ${header(city).year}`);
-  assert.ok(!city.equals(rich));
-  await page.context().close();
-});

@@ -1,0 +1,80 @@
+// The page as the browser tests open it: one server and one chromium per test
+// file, a fresh profile per page, and the save file's record fields.
+'use strict';
+
+const { before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { Root, serve, launch } = require('./helpers');
+
+const StorageKey = 'verdlow/save.bin';
+const Town = fs.readFileSync(path.join(Root, 'tests/fuzz_corpus/town_june.bin'));
+
+// The file's server and browser, there from its first test to its last.
+const session = { server: null, browser: null };
+function useBrowser() {
+  before(async () => {
+    session.server = await serve();
+    session.browser = await launch();
+  });
+  after(async () => {
+    await session.browser?.close();
+    session.server?.close();
+  });
+}
+
+// A fresh browser profile (empty storage) with the page started and paused.
+// init (a function, or a function and its argument) runs in the page before
+// its scripts, on every load. The viewport shows the window at 1x unless a
+// test asks for another; no offline worker unless a test asks for one.
+async function openPage(init, options = {}) {
+  const context = await session.browser.newContext({
+    viewport: { width: 800, height: 600 }, serviceWorkers: 'block', ...options,
+  });
+  await context.clock.install({ time: 0 });
+  await context.clock.pauseAt(1000);
+  if (init) await context.addInitScript(...[].concat(init));
+  return openTab(context);
+}
+
+// Another tab of the same profile; it may wait for the city instead of
+// starting.
+async function openTab(context, { waitForStart = true } = {}) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  // Refused by the page's policy, a missing file: anything the console calls an error.
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  await page.goto(session.server.url);
+  if (waitForStart) await started(page);
+  return page;
+}
+
+async function started(page) {
+  await page.waitForFunction(() => document.getElementById('Caption').textContent !== '');
+}
+
+// Record fields of a save file.
+function header(bytes) {
+  return {
+    money: bytes.readInt32LE(0),
+    season: bytes.readInt16LE(4),
+    year: bytes.readInt16LE(6),
+    month: bytes.readInt16LE(8),
+  };
+}
+
+async function menu(page, id) {
+  await page.click('#mnuFile');
+  await page.click(`#${id}`);
+}
+async function exportCity(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), menu(page, 'mnuExport')]);
+  assert.equal(download.suggestedFilename(), 'save.bin');
+  return fs.readFileSync(await download.path());
+}
+
+module.exports = {
+  StorageKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
+};
