@@ -20,11 +20,12 @@
 #include "core/invariants.h"
 #include "desktop/image.h"
 #include "tests/desktop_window_fixture.h"
+#include "tests/fixtures.h"
 
 namespace {
 
 // Steps of one run; each is one pointer event or one timer tick.
-constexpr int Steps = 25000;
+constexpr int Steps = 25000 / LongRunShare;
 constexpr uint32_t Seed = 20261217;
 
 bool ScreenShowsPbScreen(const QImage& shown) {
@@ -248,7 +249,7 @@ TEST_F(RandomWindow, InvariantsHoldUnderRandomPointerEvents) {
     EXPECT_TRUE(frameShown);
     EXPECT_GT(presses, Steps / 20);
     EXPECT_GT(yearTurns, 0);
-    EXPECT_GT(checks.pointerEvents, 24000);
+    EXPECT_GT(checks.pointerEvents, Steps / 25 * 24);
     qInstallMessageHandler(next);
 }
 

@@ -19,6 +19,15 @@ private:
     std::filesystem::path path_;
 };
 
+// The long random runs (the soak, the random window) take this share of their
+// length: all of it in the plain build, half under the sanitizers, which make
+// each step many times slower. The plain run still goes the whole way.
+#ifdef VERDLOW_SANITIZED
+constexpr int LongRunShare = 2;
+#else
+constexpr int LongRunShare = 1;
+#endif
+
 // Puts the whole program state back as it is when the program starts: every
 // global zero, birds idle, the generator and the platform hooks as at launch.
 void ResetProgramState();

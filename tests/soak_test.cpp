@@ -1,7 +1,7 @@
 // A long headless session of random play: tens of thousands of mouse events
 // anywhere (far outside the map too), palette clicks, frames, bird ticks and a
-// hundred game years of monthly updates, with the city's invariants checked
-// after every step.
+// hundred game years of monthly updates (half of them under the sanitizers),
+// with the city's invariants checked after every step.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,7 +50,7 @@ TEST(Soak, HundredYearsOfRandomPlayKeepTheCityWhole) {
     };
 
     int16_t held = 0;  // buttons held down on the map
-    const int months = 100 * 12;
+    const int months = 100 * 12 / LongRunShare;
     const int eventsPerMonth = 30;
     for (int month = 0; month < months; ++month) {
         for (int e = 0; e < eventsPerMonth; ++e) {
@@ -101,8 +101,8 @@ TEST(Soak, HundredYearsOfRandomPlayKeepTheCityWhole) {
         MonthlyUpdate();
         ASSERT_EQ(BrokenCityRule(), "") << "after the update of month " << month;
     }
-    EXPECT_EQ(Year, 2000);
+    EXPECT_EQ(Year, 1900 + 100 / LongRunShare);
     // The session really played: plenty was built and bulldozed.
-    EXPECT_GT(Built, 300);
-    EXPECT_GT(Bulldozed, 150);
+    EXPECT_GT(Built, 300 / LongRunShare);
+    EXPECT_GT(Bulldozed, 150 / LongRunShare);
 }
