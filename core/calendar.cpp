@@ -10,7 +10,7 @@ struct MonthEntry {
 };
 
 constexpr MonthEntry Months[12] = {
-    {"JAN", 1}, {"FEB", 1}, {"MAR", 1},  {"APR", 2},  {"MAY", 2}, {"JUNE", 3},
+    {"JAN", 1},  {"FEB", 1}, {"MAR", 1}, {"APR", 2}, {"MAY", 2}, {"JUNE", 3},
     {"JULY", 3}, {"AUG", 3}, {"SEP", 3}, {"OCT", 4}, {"NOV", 4}, {"DEC", 1},
 };
 

@@ -31,13 +31,21 @@ T Saturate(double x) {
 
 }  // namespace
 
-double U() { return static_cast<double>(NextBits() >> 40) / 16777216.0; }
+double U() {
+    return static_cast<double>(NextBits() >> 40) / 16777216.0;
+}
 
-void ResetRandom() { RandomState = StartState; }
+void ResetRandom() {
+    RandomState = StartState;
+}
 
-uint64_t SaveRandom() { return RandomState; }
+uint64_t SaveRandom() {
+    return RandomState;
+}
 
-void RestoreRandom(uint64_t state) { RandomState = state; }
+void RestoreRandom(uint64_t state) {
+    RandomState = state;
+}
 
 void Reseed(float value) {
     uint32_t bits = 0;
@@ -57,10 +65,16 @@ double RoundEven(double x) {
     return std::nearbyint(x);
 }
 
-double Floor(double x) { return std::floor(x); }
+double Floor(double x) {
+    return std::floor(x);
+}
 
-int16_t SatI16(double x) { return Saturate<int16_t>(x); }
-int32_t SatI32(double x) { return Saturate<int32_t>(x); }
+int16_t SatI16(double x) {
+    return Saturate<int16_t>(x);
+}
+int32_t SatI32(double x) {
+    return Saturate<int32_t>(x);
+}
 
 int32_t SatAdd32(int32_t a, int32_t b) {
     return Saturate<int32_t>(static_cast<double>(static_cast<int64_t>(a) + b));

@@ -29,10 +29,18 @@ double Floor(double x);
 // can never cause an out-of-range conversion.
 int16_t SatI16(double x);
 int32_t SatI32(double x);
-inline int16_t RoundI16(double x) { return SatI16(RoundEven(x)); }
-inline int32_t RoundI32(double x) { return SatI32(RoundEven(x)); }
-inline int16_t FloorI16(double x) { return SatI16(Floor(x)); }
-inline int32_t FloorI32(double x) { return SatI32(Floor(x)); }
+inline int16_t RoundI16(double x) {
+    return SatI16(RoundEven(x));
+}
+inline int32_t RoundI32(double x) {
+    return SatI32(RoundEven(x));
+}
+inline int16_t FloorI16(double x) {
+    return SatI16(Floor(x));
+}
+inline int32_t FloorI32(double x) {
+    return SatI32(Floor(x));
+}
 
 // Integer sums that stick to the bounds of their type instead of overflowing.
 int32_t SatAdd32(int32_t a, int32_t b);

@@ -46,7 +46,9 @@ Title20 MakeTitle(std::string_view text) {
     return t;
 }
 
-Tile* CellAt(int col, int row) { return InsideMap(col, row) ? &Map(col, row) : nullptr; }
+Tile* CellAt(int col, int row) {
+    return InsideMap(col, row) ? &Map(col, row) : nullptr;
+}
 
 void MakeFreeLand(Tile& t) {
     t.Kind = KindFree;

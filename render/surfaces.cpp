@@ -17,11 +17,16 @@ uint64_t LayersVersion = 0;
 
 Surface* TurfSwatches(int season) {
     switch (season) {
-        case 1: return TURFWinter;
-        case 2: return TURFSpring;
-        case 3: return TURFSummer;
-        case 4: return TURFFall;
-        default: return nullptr;
+        case 1:
+            return TURFWinter;
+        case 2:
+            return TURFSpring;
+        case 3:
+            return TURFSummer;
+        case 4:
+            return TURFFall;
+        default:
+            return nullptr;
     }
 }
 

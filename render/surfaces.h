@@ -5,12 +5,12 @@
 
 #include "render/surface.h"
 
-extern Surface pbSCREEN;  // the map view's picture, 377 x 325
-extern Surface Buffer2;   // back buffer of each frame
-extern Surface BGPB2;     // mask layer of the tiles
-extern Surface BGPB;      // colour layer of the tiles
-extern Surface Blank;     // 29 x 29 white
-extern Surface BlackBird; // 29 x 29 black
+extern Surface pbSCREEN;   // the map view's picture, 377 x 325
+extern Surface Buffer2;    // back buffer of each frame
+extern Surface BGPB2;      // mask layer of the tiles
+extern Surface BGPB;       // colour layer of the tiles
+extern Surface Blank;      // 29 x 29 white
+extern Surface BlackBird;  // 29 x 29 black
 extern Surface BirdMask[12];
 extern Surface TURFWinter[12];
 extern Surface TURFSpring[12];

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "desktop/form1.h"
 #include "core/savefile.h"
+#include "desktop/form1.h"
 #include "tests/fixtures.h"
 
 struct StartedWindow : ::testing::Test {

@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "core/platform.h"
-#include "desktop/atomic_file.h"
 #include "core/savefile.h"
 #include "core/state.h"
+#include "desktop/atomic_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -10,10 +10,10 @@
 
 #include "birds/birds.h"
 #include "core/calendar.h"
-#include "desktop/image.h"
 #include "core/savefile.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "desktop/image.h"
 #include "render/frame.h"
 #include "render/surfaces.h"
 #include "render/tiles.h"
