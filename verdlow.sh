@@ -19,7 +19,7 @@ cd "$(dirname "$0")"
 
 # What the game needs to build; the tests, benchmarks and fuzzing need more.
 GAME_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev)
-DEV_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
+DEV_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format)
 # The browser version builds with emscripten and is served by Python; its
 # tests drive Debian's chromium from Node.
 WEB_PACKAGES=(emscripten python3)
