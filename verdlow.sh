@@ -4,7 +4,8 @@
 #   ./verdlow.sh test    install what is missing, build, run every test
 #                        (plain build with warnings as errors, then again
 #                        under AddressSanitizer and UndefinedBehaviorSanitizer,
-#                        then a minute of fuzzing the save file)
+#                        then the browser tests with a minute of fuzzing the
+#                        save file beside them)
 #   ./verdlow.sh bench   build optimised and run the benchmarks
 #   ./verdlow.sh web [PORT]
 #                        build the browser version and serve it at
@@ -135,16 +136,24 @@ case "${1:-}" in
         ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             ctest --test-dir build/sanitize --output-on-failure -j2
-        step "a minute of fuzzing the save file and the play that follows it"
+        step "the fuzz targets and the browser version"
         build_fuzzers
-        run_fuzzers 60
-        step "the browser version, played in headless chromium"
         install_missing "${WEB_PACKAGES[@]}" $(node_packages)
         build_web
         (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
-        # The random run takes about a minute: it runs beside the other tests.
+        # The browser tests wait on chromium much of the time: a minute of
+        # fuzzing the save file, and the play that follows it, runs beside
+        # them. The random page run takes a minute too; it goes beside the
+        # other browser tests.
+        step "the browser version played in headless chromium, and a minute of fuzzing"
+        run_fuzzers 60 >build/fuzz/run.log 2>&1 &
+        fuzzing=$!
+        web=0 fuzz=0
         VERDLOW_SNAPSHOT=$PWD/build/check/snapshot node --test --test-concurrency=2 \
-            tests/web/page.test.js tests/web/random.test.js
+            tests/web/page.test.js tests/web/random.test.js || web=1
+        wait $fuzzing || fuzz=1
+        cat build/fuzz/run.log
+        (( web == 0 && fuzz == 0 )) || exit 1
         step "all passed"
         ;;
     bench)
