@@ -30,7 +30,7 @@ std::string BrokenKind() {
     for (int c = 0; c < MapCols; ++c) {
         for (int r = 0; r < MapRows; ++r) {
             const int16_t k = Map(c, r).Kind;
-            if (!IsToolKind(k) && k != KindFree && k != KindStructure) {
+            if (!IsKindTheGameMakes(k)) {
                 return "kind " + std::to_string(k) + " at " + At(c, r);
             }
         }

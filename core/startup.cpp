@@ -97,10 +97,6 @@ bool OnImportCommand(std::span<const uint8_t> bytes, std::string* error) {
 
 namespace {
 
-bool IsKindTheGameMakes(int16_t kind) {
-    return (kind >= 0 && kind <= 36) || kind == KindFree || kind == KindStructure;
-}
-
 // 27560 -> "27,560"; the dialogs group digits, unlike the caption.
 // Built by appending only: GCC 12 at -O2 warns falsely (-Wrestrict) on
 // inserting into a string or prepending a literal.

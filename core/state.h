@@ -81,6 +81,11 @@ constexpr bool IsSafetyKind(int kind) {
 constexpr bool IsDecorationKind(int kind) {
     return kind >= 33 && kind <= 36;
 }
+// A kind the game ever writes into a cell: a tool's, free land or a part of
+// a 2 x 2 building.
+constexpr bool IsKindTheGameMakes(int kind) {
+    return IsToolKind(kind) || kind == KindFree || kind == KindStructure;
+}
 
 // The price of one placement with tool i. Any index below the road band
 // costs what a small zone does, any above the buildings nothing.
