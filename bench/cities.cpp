@@ -4,8 +4,8 @@
 
 #include "core/numbers.h"
 #include "core/savefile.h"
-#include "core/startup.h"
 #include "core/state.h"
+#include "game/startup.h"
 #include "render/tiles.h"
 
 // 2 x 2 buildings, small zones, roads with crossings, trees and extras.

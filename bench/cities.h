@@ -1,5 +1,5 @@
 // The cities the benchmarks measure, shared by the native benchmarks and the
-// WebAssembly figures (web/bench.cpp), so both time the same work.
+// WebAssembly figures (bench/wasm/main.cpp), so both time the same work.
 #pragma once
 
 #include <string>

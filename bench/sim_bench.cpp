@@ -6,10 +6,10 @@
 #include <string>
 
 #include "bench/cities.h"
-#include "core/monthly.h"
 #include "core/savefile.h"
-#include "core/startup.h"
 #include "core/state.h"
+#include "game/monthly.h"
+#include "game/startup.h"
 
 namespace {
 

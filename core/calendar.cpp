@@ -1,5 +1,8 @@
 #include "core/calendar.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/state.h"
 
 namespace {
@@ -20,4 +23,20 @@ std::string MonthName(int16_t month) {
     if (month < 1 || month > 12) return {};
     Season = Months[month - 1].Season;
     return Months[month - 1].Text;
+}
+
+size_t CityTitleInto(TitleBuffer& out, TitleKind kind) {
+    const std::string month = MonthName(Month);  // a few letters: kept in place
+    const int n = kind == TitleKind::Startup
+                      ? std::snprintf(out, sizeof out, "Verdlow - $%ld  %s  %d",
+                                      static_cast<long>(Money), month.c_str(), Year)
+                      : std::snprintf(out, sizeof out, "Verdlow - $%ld  %s %d   Crime:%d",
+                                      static_cast<long>(Money), month.c_str(), Year, Crime);
+    return static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof out) - 1));
+}
+
+std::string CityTitle(TitleKind kind) {
+    TitleBuffer title;
+    const size_t length = CityTitleInto(title, kind);
+    return {title, length};
 }

@@ -39,30 +39,16 @@ std::string BrokenKind() {
 }
 
 std::string BrokenBuilding() {
-    int owners[MapCols][MapRows] = {};
-    for (int c = 0; c < MapCols; ++c) {
-        for (int r = 0; r < MapRows; ++r) {
-            const Tile& anchor = Map(c, r);
-            if (!IsBigKind(anchor.Kind)) continue;
-            for (const auto& [pc, pr] : {std::pair{c + 1, r}, {c, r + 1}, {c + 1, r + 1}}) {
-                const Tile* part = CellAt(pc, pr);
-                if (part == nullptr || part->Kind != KindStructure ||
-                    !(part->Title == anchor.Title)) {
-                    return "anchor " + At(c, r) + " lacks its part " + At(pc, pr);
-                }
-                ++owners[pc][pr];
-            }
-        }
+    const BuildingFault f = FirstBrokenBuilding(Map);
+    switch (f.What) {
+        case BuildingFault::Kind::None:
+            return {};
+        case BuildingFault::Kind::AnchorLacksPart:
+            return "anchor " + At(f.Col, f.Row) + " lacks its part " + At(f.PartCol, f.PartRow);
+        case BuildingFault::Kind::PartOwners:
+            break;
     }
-    for (int c = 0; c < MapCols; ++c) {
-        for (int r = 0; r < MapRows; ++r) {
-            if ((Map(c, r).Kind == KindStructure) != (owners[c][r] == 1)) {
-                return "structure part " + At(c, r) + " has " + std::to_string(owners[c][r]) +
-                       " anchors";
-            }
-        }
-    }
-    return {};
+    return "structure part " + At(f.Col, f.Row) + " has " + std::to_string(f.Anchors) + " anchors";
 }
 
 std::string BrokenGrowth() {
@@ -112,6 +98,33 @@ std::string BrokenMoney() {
 }
 
 }  // namespace
+
+BuildingFault FirstBrokenBuilding(const MapGrid& map) {
+    int owners[MapCols][MapRows] = {};
+    for (int c = 0; c < MapCols; ++c) {
+        for (int r = 0; r < MapRows; ++r) {
+            const Tile& anchor = map(c, r);
+            if (!IsBigKind(anchor.Kind)) continue;
+            for (const auto& [pc, pr] : {std::pair{c + 1, r}, {c, r + 1}, {c + 1, r + 1}}) {
+                const bool inside = pc < MapCols && pr < MapRows;
+                const Tile* part = inside ? &map(pc, pr) : nullptr;
+                if (part == nullptr || part->Kind != KindStructure ||
+                    !(part->Title == anchor.Title)) {
+                    return {BuildingFault::Kind::AnchorLacksPart, c, r, pc, pr, 0};
+                }
+                ++owners[pc][pr];
+            }
+        }
+    }
+    for (int c = 0; c < MapCols; ++c) {
+        for (int r = 0; r < MapRows; ++r) {
+            if ((map(c, r).Kind == KindStructure) != (owners[c][r] == 1)) {
+                return {BuildingFault::Kind::PartOwners, c, r, c, r, owners[c][r]};
+            }
+        }
+    }
+    return {};
+}
 
 void MarkCity() {
     Mark.Taken = true;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/state.h"
+
 // Remembers the map, the funds and the year as they are now: the money rule
 // of the next BrokenCityRule compares with them.
 void MarkCity();
@@ -19,3 +21,16 @@ void MarkCity();
 //   the income the panel shows.
 // Then marks the city anew, so each call judges the steps since the last.
 std::string BrokenCityRule();
+
+// The first cell of a map that breaks the building rules above, anchors
+// first: an anchor whose part (PartCol, PartRow) is missing, off the map or
+// another building's; or a cell whose structure-part kind does not match
+// the number of anchors (Anchors) that claim it.
+struct BuildingFault {
+    enum class Kind { None, AnchorLacksPart, PartOwners };
+    Kind What = Kind::None;
+    int Col = 0, Row = 0;
+    int PartCol = 0, PartRow = 0;
+    int Anchors = 0;
+};
+BuildingFault FirstBrokenBuilding(const MapGrid& map);

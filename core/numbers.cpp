@@ -83,3 +83,34 @@ int32_t SatAdd32(int32_t a, int32_t b) {
 int16_t SatAdd16(int32_t a, int32_t b) {
     return Saturate<int16_t>(static_cast<double>(static_cast<int64_t>(a) + b));
 }
+
+namespace {
+
+// The magnitude as unsigned, so the most negative value has one too.
+uint64_t Magnitude(int64_t value) {
+    return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+}
+
+// Built by appending only: GCC 12 at -O2 warns falsely (-Wrestrict) on
+// inserting into a string or prepending a literal.
+void AppendGrouped(std::string& out, uint64_t magnitude) {
+    const std::string digits = std::to_string(magnitude);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+}
+
+}  // namespace
+
+std::string Grouped(int64_t value) {
+    std::string grouped = value < 0 ? "-" : "";
+    AppendGrouped(grouped, Magnitude(value));
+    return grouped;
+}
+
+std::string Dollars(int64_t amount) {
+    std::string dollars = amount < 0 ? "-$" : "$";
+    AppendGrouped(dollars, Magnitude(amount));
+    return dollars;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // U: one draw in [0, 1) from the shared generator. Built from 24 random bits,
 // so it is exact in single precision and never rounds up to 1.
@@ -45,3 +46,9 @@ inline int32_t FloorI32(double x) {
 // Integer sums that stick to the bounds of their type instead of overflowing.
 int32_t SatAdd32(int32_t a, int32_t b);
 int16_t SatAdd16(int32_t a, int32_t b);
+
+// 27560 -> "27,560": a comma every three digits, as the dialogs and tooltips
+// show figures (the caption does not group).
+std::string Grouped(int64_t value);
+// -910000 -> "-$910,000".
+std::string Dollars(int64_t amount);

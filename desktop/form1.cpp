@@ -19,9 +19,9 @@
 #include <map>
 #include <span>
 
-#include "core/game.h"
 #include "desktop/atomic_file.h"
 #include "desktop/image.h"
+#include "game/game.h"
 
 Form1Window* TheForm = nullptr;
 

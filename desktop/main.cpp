@@ -3,12 +3,12 @@
 #include <QStandardPaths>
 #include <thread>
 
-#include "core/game.h"
 #include "desktop/command_line.h"
 #include "desktop/form1.h"
 #include "desktop/save_location.h"
 #include "desktop/signals.h"
 #include "desktop/single_instance.h"
+#include "game/game.h"
 
 int main(int argc, char** argv) {
     if (const std::optional<int> status = HandleCommandLine(argc, argv)) return *status;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/game.h"
+#include "game/game.h"
 
 std::string DesktopSavePath(const std::string& exeDir, const std::string& userDataDir,
                             bool packaged) {

@@ -1,12 +1,14 @@
 // The File menu's New city, Import and Export, as every shell runs them.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
+#include "core/cityfile.h"
 #include "core/platform.h"
 #include "core/savefile.h"
-#include "core/startup.h"
 #include "core/state.h"
+#include "game/startup.h"
 #include "tests/fixtures.h"
 #include "tests/save_fixtures.h"
 
@@ -161,7 +163,9 @@ TEST_F(CityCommands, OnlyCitiesTheGameCouldHaveWrittenAreAccepted) {
          "m13.bin is not a Verdlow city: its month is 13, and a month is 1 to 12."},
         {"k36.bin", CityFile(3, 7, 36), ""},
         {"k100.bin", CityFile(3, 7, KindFree), ""},
-        {"k200.bin", CityFile(3, 7, KindStructure), ""},
+        {"k200.bin", CityFile(3, 7, KindStructure),
+         "k200.bin is not a Verdlow city: the cell in column 3, row 4 is part of a building "
+         "that is not there."},
         {"k777.bin", CityFile(3, 7, 777),
          "k777.bin is not a Verdlow city: the tile in column 3, row 4 is of kind 777, which the "
          "game never makes."},
@@ -172,6 +176,61 @@ TEST_F(CityCommands, OnlyCitiesTheGameCouldHaveWrittenAreAccepted) {
     // Every kind the game does not make, at the edges of those it does.
     for (int kind : {-1, 37, 99, 101, 199, 201, -32768}) {
         EXPECT_NE(CityFileFault("k.bin", CityFile(3, 7, kind)), "") << kind;
+    }
+}
+
+namespace {
+
+// A 2 x 2 building with its anchor at (col, row), as the game places one.
+void PlaceBuilding(int col, int row, int16_t kind = 21) {
+    Map(col, row).Kind = kind;
+    Map(col, row).Title.Bytes.fill('B');
+    for (const auto& [c, r] : {std::pair{col + 1, row}, {col, row + 1}, {col + 1, row + 1}}) {
+        if (c < MapCols && r < MapRows) {
+            Map(c, r).Kind = KindStructure;
+            Map(c, r).Title = Map(col, row).Title;
+        }
+    }
+}
+
+}  // namespace
+
+// Cities whose kinds are all the game's and whose buildings are not whole:
+// the import refuses each, naming the first cell that breaks.
+TEST_F(CityCommands, ImportRefusesBuildingsThatAreNotWhole) {
+    const auto city = [](auto change) {
+        CityFile();
+        change();
+        return ExportCity();
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string fault;
+    } cases[] = {
+        {"whole.bin", city([] { PlaceBuilding(4, 5); }), ""},
+        {"corner.bin", city([] { PlaceBuilding(MapCols - 2, MapRows - 2, 31); }), ""},
+        {"lone.bin", city([] { Map(9, 9).Kind = KindStructure; }),
+         "the cell in column 10, row 10 is part of a building that is not there."},
+        {"noparts.bin", city([] { Map(4, 5).Kind = 25; }),
+         "the building in column 5, row 6 lacks its part in column 6, row 6."},
+        {"road.bin", city([] { PlaceBuilding(4, 5), Map(5, 6).Kind = 14; }),
+         "the building in column 5, row 6 lacks its part in column 6, row 7."},
+        {"title.bin", city([] { PlaceBuilding(4, 5), Map(4, 6).Title.Bytes[0] = 'X'; }),
+         "the building in column 5, row 6 lacks its part in column 5, row 7."},
+        {"edge.bin", city([] { PlaceBuilding(MapCols - 1, 3); }),
+         "the building in column 29, row 4 reaches off the map."},
+        {"bottom.bin", city([] { PlaceBuilding(3, MapRows - 1); }),
+         "the building in column 4, row 25 reaches off the map."},
+        {"shared.bin", city([] { PlaceBuilding(4, 5), PlaceBuilding(5, 5); }),
+         "the building in column 5, row 6 lacks its part in column 6, row 6."},
+        {"twice.bin", city([] { PlaceBuilding(4, 5), PlaceBuilding(5, 4); }),
+         "the cell in column 6, row 6 is part of 2 buildings at once."},
+    };
+    for (const auto& c : cases) {
+        const std::string want =
+            c.fault.empty() ? "" : std::string(c.name) + " is not a Verdlow city: " + c.fault;
+        EXPECT_EQ(CityFileFault(c.name, c.bytes), want) << c.name;
     }
 }
 
@@ -187,4 +246,38 @@ TEST_F(CityCommands, TheImportQuestionNamesBothCitiesAndChangesNothing) {
     Money = -1234567;
     EXPECT_EQ(ImportQuestion("x", file),
               "Replace the city in play (-$1,234,567, NOV 1900) with x ($500,000, JULY 1950)?");
+}
+
+// The import as the shells run it: a refusal, or a question whose answer
+// alone brings the city in.
+TEST_F(CityCommands, AnOfferedFileIsRefusedOrAskedAboutAndOnlyYesBringsItIn) {
+    Map(1, 1).Kind = KindStructure;
+    const std::vector<uint8_t> lone = ExportCity();
+    std::vector<uint8_t> good = CityFile();
+    good.resize(30000, 0xAB);  // the tail is not the city's
+    FreshStart(dir);
+    Money = 777;
+    const MapGrid before = Map;
+
+    ImportOffer offer = OfferImport("lone.bin", lone);
+    EXPECT_FALSE(offer.Ask);
+    EXPECT_EQ(offer.Sentence, CityFileFault("lone.bin", lone));
+    EXPECT_TRUE(AnswerImport(true, nullptr));  // nothing was asked: nothing comes in
+    EXPECT_EQ(Money, 777);
+
+    offer = OfferImport("good.bin", good);
+    EXPECT_TRUE(offer.Ask);
+    EXPECT_EQ(offer.Sentence, ImportQuestion("good.bin", good));
+    EXPECT_TRUE(AnswerImport(false, nullptr));
+    EXPECT_EQ(Money, 777);
+    EXPECT_TRUE(AnswerImport(true, nullptr));  // the question was answered already
+    EXPECT_EQ(Money, 777);
+    EXPECT_TRUE(Map.Cells == before.Cells);
+
+    ASSERT_TRUE(OfferImport("good.bin", good).Ask);
+    EXPECT_TRUE(AnswerImport(true, nullptr));
+    EXPECT_EQ(Money, 500000);
+    EXPECT_EQ(ExportCity(), ReadAll(SaveFilePath));
+    good.resize(SaveFileSize);
+    EXPECT_EQ(ExportCity(), good);
 }

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/invariants.h"
-#include "core/monthly.h"
 #include "core/state.h"
+#include "game/monthly.h"
 #include "tests/fixtures.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <iterator>
 #include <vector>
 
-#include "core/game.h"
 #include "desktop/form1.h"
 #include "desktop/image.h"
+#include "game/game.h"
 #include "render/tiles.h"
 #include "tests/desktop_window_fixture.h"
 
@@ -69,6 +69,8 @@ struct FileMenu : StartedWindow {
         Map(4, 5).Kind = 22;
         Map(5, 5).Kind = Map(4, 6).Kind = Map(5, 6).Kind = KindStructure;
         Map(4, 5).Title.Assign("Pent's House");
+        // The parts carry their building's title, as the game places them.
+        Map(5, 5).Title = Map(4, 6).Title = Map(5, 6).Title = Map(4, 5).Title;
         Money = 123456;
         Month = 8;
         Season = 3;
@@ -254,10 +256,10 @@ TEST_F(FileMenu, ACityComesInOnlyAfterAYes) {
     ASSERT_TRUE(SaveCity());
     const std::vector<uint8_t> city = ExportCity();
     Money = 500000;
-    Map(4, 5).Kind = KindFree;
+    Map(0, 0).Kind = 3;
     const std::vector<uint8_t> other = ExportCity();
     Money = 123456;
-    Map(4, 5).Kind = 22;
+    Map(0, 0).Kind = KindFree;
     WriteAll(dir.File("other.bin"), other);
     importPath = QString::fromStdString(dir.File("other.bin"));
 

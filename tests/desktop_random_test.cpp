@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
 #include "core/invariants.h"
 #include "desktop/image.h"
+#include "game/game.h"
 #include "tests/desktop_window_fixture.h"
 #include "tests/fixtures.h"
 

@@ -9,8 +9,8 @@
 #include "core/numbers.h"
 #include "core/platform.h"
 #include "core/savefile.h"
-#include "core/startup.h"
 #include "core/state.h"
+#include "game/startup.h"
 #include "ui/pointer.h"
 
 TempDir::TempDir() {

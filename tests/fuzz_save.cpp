@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "birds/birds.h"
-#include "core/monthly.h"
 #include "core/numbers.h"
 #include "core/platform.h"
 #include "core/savefile.h"
-#include "core/startup.h"
 #include "core/state.h"
-#include "render/frame.h"
+#include "game/frame.h"
+#include "game/monthly.h"
+#include "game/startup.h"
 #include "render/surfaces.h"
 #include "tests/fixtures.h"
 #include "ui/palette.h"

@@ -4,8 +4,8 @@
 
 #include "core/numbers.h"
 #include "core/savefile.h"
-#include "core/startup.h"
 #include "core/state.h"
+#include "game/startup.h"
 #include "render/sprites.h"
 #include "render/surfaces.h"
 #include "render/terrain.h"

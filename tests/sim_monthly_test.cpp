@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/monthly.h"
 #include "core/numbers.h"
 #include "core/platform.h"
 #include "core/savefile.h"
-#include "core/startup.h"
 #include "core/state.h"
+#include "game/monthly.h"
+#include "game/startup.h"
 #include "tests/fixtures.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "birds/birds.h"
 #include "core/invariants.h"
-#include "core/monthly.h"
 #include "core/platform.h"
 #include "core/state.h"
-#include "render/frame.h"
+#include "game/frame.h"
+#include "game/monthly.h"
 #include "tests/fixtures.h"
 #include "ui/mouse.h"
 #include "ui/palette.h"

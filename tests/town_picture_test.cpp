@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state.h"
-#include "render/frame.h"
+#include "game/frame.h"
 #include "render/surfaces.h"
 #include "tests/demo_city.h"
 #include "tests/fixtures.h"

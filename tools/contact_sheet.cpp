@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
 #include "core/state.h"
 #include "desktop/image.h"
+#include "game/startup.h"
 #include "render/sprites.h"
 #include "render/surfaces.h"
 #include "render/terrain.h"

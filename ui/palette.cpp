@@ -1,5 +1,6 @@
 #include "ui/palette.h"
 
+#include "core/numbers.h"
 #include "core/state.h"
 #include "render/sprites.h"
 #include "render/surfaces.h"
@@ -103,17 +104,6 @@ const char* const ToolNames[SelectorCount] = {
     "Bus station",
     "Mini-golf",
 };
-
-// "$300,000": dollars with a comma every three digits.
-std::string Dollars(int32_t amount) {
-    const std::string digits = std::to_string(amount);
-    std::string text = "$";
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
-        text.push_back(digits[i]);
-    }
-    return text;
-}
 
 }  // namespace
 

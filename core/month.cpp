@@ -1,4 +1,4 @@
-#include "core/monthly.h"
+#include "core/month.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,6 @@
 #include "core/numbers.h"
 #include "core/savefile.h"
 #include "core/state.h"
-#include "render/tiles.h"
 
 namespace {
 
@@ -59,7 +58,6 @@ int32_t AddShare(int32_t income, int16_t rate) {
 
 void YearTurn(int16_t roadCount) {
     Month = 1;
-    RenderTiles();
     Year = SatAdd16(Year, 1);
     int32_t income = 0;
     const int16_t d = RandomRange(1250, 1750);
@@ -79,7 +77,7 @@ void YearTurn(int16_t roadCount) {
 
 }  // namespace
 
-void MonthlyUpdate() {
+void CityMonth() {
     TotalPop = 0;
     SafetyCount = 0;
     int16_t roadCount = 0;
@@ -108,8 +106,7 @@ void MonthlyUpdate() {
     Month = SatAdd16(Month, 1);
     if (Month != 13) {
         MonthName(Month);  // for Season only
-        RenderTiles();
-        return;
+    } else {
+        YearTurn(roadCount);
     }
-    YearTurn(roadCount);
 }

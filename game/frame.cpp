@@ -1,8 +1,7 @@
-#include "render/frame.h"
+#include "game/frame.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -187,25 +186,8 @@ void ComposeFrame() {
     LastOverlays = overlays;
 }
 
-namespace {
-
-// The title into the caller's buffer, without a string of its own; returns
-// its length. The longest, "Verdlow - $-2147483648  JUNE -32768   Crime:-32768",
-// has 50 characters.
-using TitleBuffer = char[64];
-size_t FrameTitleInto(TitleBuffer& out) {
-    const std::string month = MonthName(Month);  // a few letters: kept in place
-    const int n = std::snprintf(out, sizeof out, "Verdlow - $%ld  %s %d   Crime:%d",
-                                static_cast<long>(Money), month.c_str(), Year, Crime);
-    return static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof out) - 1));
-}
-
-}  // namespace
-
 std::string FrameTitle() {
-    TitleBuffer title;
-    const size_t length = FrameTitleInto(title);
-    return {title, length};
+    return CityTitle(TitleKind::Frame);
 }
 
 void OnMainDrawTimer() {
@@ -213,6 +195,6 @@ void OnMainDrawTimer() {
     // At rest the title is the same twenty times a second: it is compared,
     // and written (into the caption's own storage) only when it changed.
     TitleBuffer title;
-    const std::string_view now(title, FrameTitleInto(title));
+    const std::string_view now(title, CityTitleInto(title, TitleKind::Frame));
     if (Form1.Caption != now) Form1.Caption.assign(now);
 }

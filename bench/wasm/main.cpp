@@ -7,7 +7,7 @@
 
 #include "bench/cities.h"
 #include "birds/birds.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "render/surfaces.h"
 
 namespace {

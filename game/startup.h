@@ -40,15 +40,15 @@ bool OnNewCityCommand(std::string* error);
 // shell brings in only bytes that CityFileFault accepts, after the player
 // answered ImportQuestion with yes.
 bool OnImportCommand(std::span<const uint8_t> bytes, std::string* error);
-// Why the bytes of the file named fileName are not a city the game could have
-// written, as one sentence naming the file; empty when they are one. A city
-// holds at least the whole save, a season of 1 to 4, a month of 1 to 12 and
-// only tile kinds the game makes; bytes past the save's size are not looked at.
-// Start-up reads any bytes; this check is the import's alone, since a file
-// brought in replaces a city the player can still keep.
-std::string CityFileFault(std::string_view fileName, std::span<const uint8_t> bytes);
-// The question asked before a city file replaces the city in play, naming
-// both cities by their money and date.
-std::string ImportQuestion(std::string_view fileName, std::span<const uint8_t> bytes);
-// Export: the bytes of the save file for the city in play.
-std::vector<uint8_t> ExportCity();
+// The File menu's import as one flow for every shell. The shell reads the
+// file (its name and at least its first SaveFileSize bytes) and offers it;
+// the answer is either a refusal, a sentence to show, or the question to ask.
+// The shell asks and passes the answer on: yes brings the city in (as
+// OnImportCommand, false with a reason when the save failed), no changes
+// nothing. An answer with no question open changes nothing either.
+struct ImportOffer {
+    bool Ask = false;      // false: the file is refused and Sentence says why
+    std::string Sentence;  // the refusal, or the question
+};
+ImportOffer OfferImport(std::string_view fileName, std::span<const uint8_t> bytes);
+bool AnswerImport(bool yes, std::string* error);

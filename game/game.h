@@ -5,16 +5,18 @@
 #pragma once
 
 #include "birds/birds.h"      // OnBirdTimer, BirdTimerInterval
+#include "core/cityfile.h"    // CityFileFault, ImportQuestion, ExportCity
 #include "core/invariants.h"  // BrokenCityRule: the rules a city keeps, for the tests
 #include "core/layout.h"      // WindowLayout: the controls and their places
-#include "core/monthly.h"     // MonthlyUpdate (the TILEDATAUPDATE timer)
-#include "core/platform.h"    // Platform: event pump, clock, atomic file writer
+#include "core/platform.h"    // Platform: event pump, clock, file hooks
 #include "core/savefile.h"    // SaveFilePath, ChooseSavePath
-#include "core/startup.h"     // OnWindowLoad, OnWindowClose
 #include "core/state.h"       // Form1: the caption and label texts
-#include "render/frame.h"     // OnMainDrawTimer
+#include "game/frame.h"       // OnMainDrawTimer
+#include "game/monthly.h"     // MonthlyUpdate (the TILEDATAUPDATE timer)
+#include "game/startup.h"     // OnWindowLoad, OnWindowClose, the File menu's commands
+#include "game/texts.h"       // TakeChangedTexts: the texts to show
 #include "render/sprites.h"   // GFX: the caption pictures and the icon
-#include "render/surfaces.h"  // pbSCREEN, ScreenRowsChanged
+#include "render/surfaces.h"  // pbSCREEN
 #include "ui/mouse.h"         // the map's mouse handlers, OnOtherControlMouseMove
 #include "ui/palette.h"       // SelectTool, Selector, SelectorBorder
 #include "ui/pointer.h"       // ReportPointer: the map view's pointer rules

@@ -1,0 +1,6 @@
+#pragma once
+
+// The city's side of a game month: the counts, crime, every tile's growth and
+// the month's step; at the year turn the income and a save. The tile layers
+// are not redrawn here: MonthlyUpdate does that after it.
+void CityMonth();

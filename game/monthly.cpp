@@ -1,0 +1,12 @@
+#include "game/monthly.h"
+
+#include "core/month.h"
+#include "render/tiles.h"
+
+void MonthlyUpdate() {
+    CityMonth();
+    // The layers draw no random numbers and read only the map, which nothing
+    // after the month's own step changes: redrawing here gives the same
+    // pixels as redrawing inside the month.
+    RenderTiles();
+}

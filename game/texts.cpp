@@ -1,0 +1,60 @@
+#include "game/texts.h"
+
+#include <vector>
+
+#include "core/layout.h"
+#include "core/state.h"
+
+namespace {
+
+struct ShownText {
+    const char* Name;
+    const std::string* Text;
+    std::string Shown;
+};
+
+// The labels of the layout table that show a text of the game, and what the
+// shell was last handed; filled on the first use.
+std::vector<ShownText> Labels;
+std::string ShownCaption;
+bool Fresh = false;  // nothing handed out since the last forgetting
+
+std::vector<ShownText>& ShownLabels() {
+    if (Labels.empty()) {
+        for (const LayoutControl& c : WindowLayout) {
+            if (c.Shows != nullptr) Labels.push_back({c.Name, &(Form1.*c.Shows), {}});
+        }
+    }
+    return Labels;
+}
+
+}  // namespace
+
+void ForgetShownTexts() {
+    Fresh = false;
+}
+
+bool TextsChanged() {
+    if (!Fresh || ShownCaption != Form1.Caption) return true;
+    for (const ShownText& t : ShownLabels()) {
+        if (t.Shown != *t.Text) return true;
+    }
+    return false;
+}
+
+void TakeChangedTexts(
+    const std::function<void(const std::string& text)>& caption,
+    const std::function<void(std::string_view name, const std::string& text)>& label) {
+    const bool all = !Fresh;
+    Fresh = true;
+    if (all || ShownCaption != Form1.Caption) {
+        ShownCaption = Form1.Caption;
+        caption(ShownCaption);
+    }
+    // Labels change only when their text does; most ticks change none.
+    for (ShownText& t : ShownLabels()) {
+        if (!all && t.Shown == *t.Text) continue;
+        t.Shown = *t.Text;
+        label(t.Name, t.Shown);
+    }
+}
