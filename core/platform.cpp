@@ -55,17 +55,29 @@ bool StdWriteFileAtomically(const std::string& path, const std::vector<uint8_t>&
     return true;
 }
 
-std::vector<uint8_t> StdReadFile(const std::string& path, size_t maxBytes) {
+bool StdReadFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes,
+                 std::string* error) {
+    bytes->clear();
+    const auto fail = [&](const char* why) {
+        if (error != nullptr) *error = why;
+        return false;
+    };
     std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return fail("there is no such file");
     // Only a plain file: a FIFO or a device in its place must not hang or
-    // flood the start-up.
-    if (!fs::is_regular_file(path, ec)) return {};
+    // flood the game.
+    if (!fs::is_regular_file(status)) return fail("it is not a plain file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::vector<uint8_t> bytes(maxBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(maxBytes));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
+    if (!in) return fail("it cannot be read");
+    bytes->resize(maxBytes);
+    in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(maxBytes));
+    bytes->resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) {
+        bytes->clear();
+        return fail("it cannot be read");
+    }
+    return true;
 }
 
 }  // namespace

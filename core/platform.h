@@ -19,9 +19,13 @@ struct PlatformHooks {
     std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes,
                        std::string* error)>
         WriteFileAtomically;
-    // The first maxBytes bytes of the plain file at path (fewer when it is
-    // shorter); nothing when it cannot be read or is no plain file.
-    std::function<std::vector<uint8_t>(const std::string& path, size_t maxBytes)> ReadFile;
+    // Reads the first maxBytes bytes of the plain file at path into *bytes
+    // (fewer when it is shorter). Returns false with a reason in *error (when
+    // given) and no bytes when it is missing, cannot be read or is no plain
+    // file: a FIFO or a device must never hang or flood the game.
+    std::function<bool(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes,
+                       std::string* error)>
+        ReadFile;
 };
 
 extern PlatformHooks Platform;

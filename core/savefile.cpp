@@ -112,7 +112,10 @@ bool SaveCity(std::string* error) {
 
 void LoadCity() {
     // A missing file is not created here: the first save writes it whole.
-    LoadCityFrom(Platform.ReadFile(SaveFilePath, SaveFileSize));
+    // Whatever could not be read reads as no city at all.
+    std::vector<uint8_t> bytes;
+    Platform.ReadFile(SaveFilePath, SaveFileSize, &bytes, nullptr);
+    LoadCityFrom(bytes);
 }
 
 CityHeader CurrentHeader() {

@@ -28,8 +28,10 @@ bool SameCity() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Platform.ReadFile = [](const std::string&, size_t maxBytes) {
-        return std::vector<uint8_t>(Disk.begin(), Disk.begin() + std::min(Disk.size(), maxBytes));
+    Platform.ReadFile = [](const std::string&, size_t maxBytes, std::vector<uint8_t>* bytes,
+                           std::string*) {
+        bytes->assign(Disk.begin(), Disk.begin() + std::min(Disk.size(), maxBytes));
+        return true;
     };
     Platform.WriteFileAtomically = [](const std::string&, const std::vector<uint8_t>& bytes,
                                       std::string*) {

@@ -139,8 +139,10 @@ void InstallHooks() {
         if (FakeClock % 400 == 0) OnMainDrawTimer();
         return true;
     };
-    Platform.ReadFile = [](const std::string&, size_t maxBytes) {
-        return std::vector<uint8_t>(Input, Input + std::min(InputSize, maxBytes));
+    Platform.ReadFile = [](const std::string&, size_t maxBytes, std::vector<uint8_t>* bytes,
+                           std::string*) {
+        bytes->assign(Input, Input + std::min(InputSize, maxBytes));
+        return true;
     };
     Platform.WriteFileAtomically = [](const std::string&, const std::vector<uint8_t>& bytes,
                                       std::string*) {
