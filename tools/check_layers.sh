@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The direction of the house. Fails when a game folder (core, render, ui,
-# birds) includes a platform shell or a toolkit header, or when a game file
+# birds) includes a platform shell or a toolkit header, when the desktop
+# includes the game other than through game/game.h, or when a game file
 # includes against the direction:
 #   core/    the ground: includes only core/;
 #   render/  core/ and render/;
@@ -16,6 +17,15 @@ hits=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](desktop/|web/
     core/* render/* ui/* birds/* || true)
 if [ -n "$hits" ]; then
     echo "A game folder includes a shell or a platform header:"
+    echo "$hits"
+    exit 1
+fi
+
+# A shell sees the game through game/game.h alone.
+hits=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(core|render|ui|birds|game)/' desktop/* |
+    grep -v '"game/game.h"' || true)
+if [ -n "$hits" ]; then
+    echo "The desktop includes the game other than through game/game.h:"
     echo "$hits"
     exit 1
 fi
