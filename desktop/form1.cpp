@@ -35,6 +35,11 @@ void FitText(QLabel* label, int basePixels) {
     if (f != label->font()) label->setFont(f);
 }
 
+// The game's texts are single bytes.
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace
 
 Form1Window::Form1Window()
@@ -123,7 +128,9 @@ void Form1Window::BuildControls() {
     }
     lblPPop_ = findChild<SurfaceView*>("LBLPPOP");
     lblLyi_ = findChild<SurfaceView*>("LBLLYI");
-    SyncLabels();  // the game's texts as they stand
+    // New controls show every text of the game as it stands.
+    ForgetShownTexts();
+    SyncTexts();
 }
 
 // The timers run from the moment the window exists; start-up runs before the
@@ -207,7 +214,7 @@ QLabel* Form1Window::MakeLabel(QWidget* parent, const LayoutControl& c) {
         colour.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(c.Colour)));
         label->setPalette(colour);
     }
-    if (c.Shows != nullptr) shownTexts_.push_back({label, &(Form1.*c.Shows), basePixels, {}});
+    if (c.Shows != nullptr) labels_.emplace(c.Name, ShownLabel{label, basePixels});
     FitText(label, basePixels);
     return label;
 }
@@ -288,23 +295,13 @@ bool Form1Window::event(QEvent* e) {
 }
 
 void Form1Window::SyncTexts() {
-    if (shownCaption_ != Form1.Caption) {
-        shownCaption_ = Form1.Caption;
-        setWindowTitle(QString::fromLatin1(shownCaption_.c_str()));
-    }
-    SyncLabels();
-}
-
-void Form1Window::SyncLabels() {
-    for (ShownText& t : shownTexts_) {
-        // Labels change only when their text does; most ticks change none.
-        if (t.Shown == *t.Text) continue;
-        t.Shown = *t.Text;
-        // Titles are single bytes; show them as Latin-1.
-        t.Label->setText(
-            QString::fromLatin1(t.Shown.data(), static_cast<qsizetype>(t.Shown.size())));
-        FitText(t.Label, t.BasePixels);
-    }
+    TakeChangedTexts([this](const std::string& caption) { setWindowTitle(Latin1(caption)); },
+                     [this](std::string_view name, const std::string& text) {
+                         const auto label = labels_.find(name);
+                         if (label == labels_.end()) return;
+                         label->second.Label->setText(Latin1(text));
+                         FitText(label->second.Label, label->second.BasePixels);
+                     });
 }
 
 // A handler of the game ran: show what it changed.

@@ -7,8 +7,9 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
+#include <functional>
+#include <map>
 #include <string>
-#include <vector>
 
 #include "desktop/file_menu.h"
 #include "desktop/map_view.h"
@@ -61,7 +62,6 @@ private:
     void EndProgram();
     void AfterLogic();
     void SyncTexts();
-    void SyncLabels();
     void Centre();
 
     QWidget* content_ = nullptr;
@@ -72,15 +72,13 @@ private:
     QTimer* drawTimer_ = nullptr;
     QTimer* monthTimer_ = nullptr;
     QTimer* birdTimer_ = nullptr;
-    std::string shownCaption_;
-    // A label the game writes, the text it shows, and that text as last shown.
-    struct ShownText {
+    // The labels that show a text of the game, by name, and the size of
+    // their font before fitting.
+    struct ShownLabel {
         QLabel* Label;
-        const std::string* Text;
-        int BasePixels;  // its font's size before fitting
-        std::string Shown;
+        int BasePixels;
     };
-    std::vector<ShownText> shownTexts_;
+    std::map<std::string, ShownLabel, std::less<>> labels_;
     bool ending_ = false;
     FileMenuCommands fileMenu_;
     // The frame size the window was centred for. The window manager's frame

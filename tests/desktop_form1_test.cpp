@@ -152,3 +152,18 @@ TEST_F(WindowFixture, ACloseThatCannotSaveTellsThePlayerWhereAndWhy) {
     EXPECT_FALSE(form->MainDrawTimer()->isActive());
     EXPECT_TRUE(shown.contains(QString::fromStdString(SaveFilePath))) << shown.toStdString();
 }
+
+// The boxes were laid out for a narrower font: a text too wide for its label
+// shrinks the label's font, and a short one brings it back.
+TEST_F(WindowFixture, ALabelsFontFollowsTheWidthOfItsText) {
+    QLabel* label = form->LabelNamed("lblZNum");
+    const int base = label->font().pixelSize();
+    Form1.lblZNum = "Overlook Appartments, Overlook Appartments";
+    form->SyncFromLogic();
+    EXPECT_EQ(label->text(), "Overlook Appartments, Overlook Appartments");
+    EXPECT_LT(label->font().pixelSize(), base);
+    Form1.lblZNum = "Pent's House";
+    form->SyncFromLogic();
+    EXPECT_EQ(label->text(), "Pent's House");
+    EXPECT_EQ(label->font().pixelSize(), base);
+}
