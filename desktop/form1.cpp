@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <map>
 
-#include "desktop/atomic_file.h"
+#include "desktop/file_hooks.h"
 #include "desktop/image.h"
 #include "game/game.h"
 
@@ -170,6 +170,8 @@ void Form1Window::InstallHooks() {
         return TheForm != nullptr && !TheForm->Ending();
     };
     Platform.WriteFileAtomically = QtWriteFileAtomically;
+    // Start-up's save and the File menu's import alike.
+    Platform.ReadFile = ReadPlainFile;
 }
 
 Form1Window::~Form1Window() {
