@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
-#include <span>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
+#include "desktop/file_hooks.h"
 #include "game/game.h"
 
 FileMenuCommands::FileMenuCommands(QWidget* window, std::function<bool()> ending,
@@ -61,31 +63,33 @@ void FileMenuCommands::Import() {
     if (ending_()) return;
     const QString path = dialogs_.ChooseImportPath();
     if (path.isEmpty()) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        dialogs_.TellFailure(
-            QString("The city could not be read from %1:\n%2").arg(path, file.errorString()));
-        return;
-    }
-    // A city file is SaveFileSize bytes; whatever follows is not read at all,
-    // so a huge or endless file cannot take the memory.
-    const QByteArray bytes = file.read(SaveFileSize);
-    if (file.error() != QFileDevice::NoError) {
-        dialogs_.TellFailure(
-            QString("The city could not be read from %1:\n%2").arg(path, file.errorString()));
-        return;
-    }
-    const auto city = std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                static_cast<size_t>(bytes.size()));
+    const std::string file = QFile::encodeName(path).toStdString();
     const std::string name = QFileInfo(path).fileName().toStdString();
-    if (const std::string fault = CityFileFault(name, city); !fault.empty()) {
-        dialogs_.TellFailure(QString::fromStdString(fault));
+    // Refused before it is opened: the window must not wait on a FIFO, nor
+    // read a device that never ends.
+    if (WhatIsAt(file) == PathKind::NotAPlainFile) {
+        dialogs_.TellFailure(
+            QString::fromStdString(name + " is not a Verdlow city: " + NotAPlainFileReason + "."));
         return;
     }
-    if (!dialogs_.ConfirmImport(QString::fromStdString(ImportQuestion(name, city)))) return;
+    // Whatever follows a city's bytes is not read at all.
+    std::vector<uint8_t> bytes;
     std::string error;
-    const bool saved = OnImportCommand(city, &error);
-    ShowCityBroughtIn(saved, error);
+    if (!Platform.ReadFile(file, SaveFileSize, &bytes, &error)) {
+        dialogs_.TellFailure(QString("The city could not be read from %1:\n%2")
+                                 .arg(path, QString::fromStdString(error)));
+        return;
+    }
+    const ImportOffer offer = OfferImport(name, bytes);
+    if (!offer.Ask) {
+        dialogs_.TellFailure(QString::fromStdString(offer.Sentence));
+        return;
+    }
+    // A window that ended while the question was up (a logout) has saved its
+    // city already: no answer brings another in.
+    const bool yes = dialogs_.ConfirmImport(QString::fromStdString(offer.Sentence)) && !ending_();
+    const bool saved = AnswerImport(yes, &error);
+    if (yes) ShowCityBroughtIn(saved, error);
 }
 
 void FileMenuCommands::Export() {
