@@ -338,3 +338,22 @@ TEST_F(FileMenu, ACityComesInOnlyAfterAYes) {
     EXPECT_EQ(ReadAll(SaveFilePath), other);
     EXPECT_TRUE(told.isEmpty());
 }
+
+// A logout while the question is up closes the window, which saves the city
+// in play; the answer that follows brings nothing in and saves nothing over it.
+TEST_F(FileMenu, AnAnswerThatComesAfterTheWindowClosedBringsNothingIn) {
+    BuildCity();
+    const std::vector<uint8_t> city = ExportCity();
+    Money = 500000;
+    WriteAll(dir.File("other.bin"), ExportCity());
+    Money = 123456;
+    importPath = QString::fromStdString(dir.File("other.bin"));
+    form->Dialogs().ConfirmImport = [this](const QString&) {
+        form->close();  // what the quit signals do
+        return true;
+    };
+    Trigger("mnuImport");
+    EXPECT_TRUE(form->Ending());
+    EXPECT_EQ(ExportCity(), city);
+    EXPECT_EQ(ReadAll(SaveFilePath), city);
+}
