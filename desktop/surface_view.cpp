@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "desktop/image.h"
@@ -19,6 +20,7 @@ void SurfaceView::ShowPixels(const Surface& s, std::vector<uint8_t>* rowsChanged
     if (image_.width() != s.W || image_.height() != s.H || shown_.size() != count) {
         image_ = ToQImage(s);
         shown_ = s.Px;
+        device_.Clear();
         update();
         return;
     }
@@ -47,13 +49,41 @@ void SurfaceView::ShowPixels(const Surface& s, std::vector<uint8_t>* rowsChanged
             }
         }
         for (int b = 0; b * Block < s.W; ++b) {
-            if (changed[std::min(b, 63)]) {
-                dirty += QRect(b * Block + border_, by + border_, std::min(Block, s.W - b * Block),
-                               ymax - by);
-            }
+            if (!changed[std::min(b, 63)]) continue;
+            const QRect block(b * Block, by, std::min(Block, s.W - b * Block), ymax - by);
+            device_.Refit(image_, block);
+            // At a fractional ratio the device pixels on a block's edge mix
+            // it with its neighbours: one pixel more on each side repaints them.
+            const int edge = device_.Fitted() ? 1 : 0;
+            dirty += block.translated(border_, border_).adjusted(-edge, -edge, edge, edge);
         }
     }
     if (!dirty.isEmpty()) update(dirty);
+}
+
+bool WholeRatio(const QPainter& p) {
+    const QTransform& t = p.deviceTransform();
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-9; };
+    return t.type() <= QTransform::TxScale && whole(t.m11()) && whole(t.m22()) && whole(t.dx()) &&
+           whole(t.dy());
+}
+
+QRect DeviceRect(const QPainter& p, const QRect& logical) {
+    const QRectF exact = p.deviceTransform().mapRect(QRectF(logical));
+    const QPoint topLeft(qRound(exact.left()), qRound(exact.top()));
+    const QPoint end(qRound(exact.right()), qRound(exact.bottom()));
+    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+}
+
+DevicePainting::DevicePainting(QPainter& p) : p_(p) {
+    p.save();
+    // World times the device's own mapping gives deviceTransform(); this
+    // world cancels both, leaving device pixels.
+    p.setWorldTransform(p.deviceTransform().inverted() * p.worldTransform());
+}
+
+DevicePainting::~DevicePainting() {
+    p_.restore();
 }
 
 void SurfaceView::paintEvent(QPaintEvent*) {
@@ -75,10 +105,26 @@ void SurfaceView::paintEvent(QPaintEvent*) {
         p.drawLine(1, h - 2, w - 2, h - 2);
         p.drawLine(w - 2, 1, w - 2, h - 2);
     }
-    const QRect inside(border_, border_, width() - 2 * border_, height() - 2 * border_);
-    p.setClipRect(inside);
-    // No smooth transform: at a device pixel ratio above 1 pixels stay crisp.
-    p.drawImage(QPoint(border_, border_), image_);
+    DrawPicture(p, QRect(border_, border_, width() - 2 * border_, height() - 2 * border_));
+}
+
+void SurfaceView::DrawPicture(QPainter& p, const QRect& inside) {
+    if (WholeRatio(p)) {
+        device_.Clear();
+        p.save();
+        p.setClipRect(inside);
+        // No smooth transform: every game pixel an exact block.
+        p.drawImage(inside.topLeft(), image_);
+        p.restore();
+        return;
+    }
+    const QRect target = DeviceRect(p, QRect(inside.topLeft(), image_.size()));
+    if (image_.isNull() || target.isEmpty()) return;
+    if (device_.Size() != target.size()) device_.Fit(image_, target.size());
+    const QRect clip = DeviceRect(p, inside);
+    DevicePainting device(p);
+    p.setClipRect(clip, Qt::IntersectClip);
+    p.drawImage(target.topLeft(), device_.Image());
 }
 
 PaletteButton::PaletteButton(QWidget* parent, int index) : SurfaceView(parent, 0), index_(index) {
