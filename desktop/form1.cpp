@@ -126,6 +126,9 @@ void Form1Window::BuildControls() {
             }
         }
     }
+    // Tab goes round the map and then the palette in its own order.
+    QWidget::setTabOrder(map_, buttons_[0]);
+    for (size_t i = 1; i < buttons_.size(); ++i) QWidget::setTabOrder(buttons_[i - 1], buttons_[i]);
     lblPPop_ = findChild<SurfaceView*>("LBLPPOP");
     lblLyi_ = findChild<SurfaceView*>("LBLLYI");
     // New controls show every text of the game as it stands.
@@ -255,6 +258,8 @@ void Form1Window::Start(Pictures pictures) {
     for (int i = 0; i < SelectorCount; ++i) buttons_[i]->ShowPixels(Selector[i]);
     map_->ShowPixels(pbSCREEN);
     SyncTexts();
+    // The keys play the map from the start.
+    map_->setFocus(Qt::OtherFocusReason);
     // Centred once with the size known now (the client area), shown, then
     // centred again with the frame the window system reports.
     Centre();

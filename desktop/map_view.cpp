@@ -1,6 +1,8 @@
 #include "desktop/map_view.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <optional>
 
 #include "game/game.h"
 
@@ -26,11 +28,40 @@ int16_t HeldButtons(Qt::MouseButtons b) {
         ((b & Qt::MiddleButton) ? ButtonMiddle : 0) | ((b & ~known) ? ButtonOther : 0));
 }
 
+// The map's keys. Shift only paints; with Ctrl, Alt or Meta a key belongs
+// to the window (Alt+F opens the File menu).
+std::optional<MapKey> KeyOf(const QKeyEvent* e) {
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return std::nullopt;
+    }
+    switch (e->key()) {
+        case Qt::Key_Left:
+            return MapKey::Left;
+        case Qt::Key_Right:
+            return MapKey::Right;
+        case Qt::Key_Up:
+            return MapKey::Up;
+        case Qt::Key_Down:
+            return MapKey::Down;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            return MapKey::Build;
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            return MapKey::Bulldoze;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 MapView::MapView(QWidget* parent) : SurfaceView(parent, MapFrame) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Clicks focus the map too, so the arrows work after a mouse build.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 // Raw facts only: the game's pointer rules decide what the map sees.
@@ -50,4 +81,35 @@ void MapView::mousePressEvent(QMouseEvent* e) {
 
 void MapView::mouseReleaseEvent(QMouseEvent* e) {
     Report(PointerFact::ButtonUp, e, ButtonCode(e->button()));
+}
+
+void MapView::keyPressEvent(QKeyEvent* e) {
+    const std::optional<MapKey> key = KeyOf(e);
+    if (!key) {
+        SurfaceView::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    ReportMapKey(*key, e->modifiers().testFlag(Qt::ShiftModifier));
+    emit LogicRan();
+}
+
+void MapView::keyReleaseEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Shift && !e->isAutoRepeat()) {
+        e->accept();
+        ReportMapKey(MapKey::ShiftUp, false);
+        emit LogicRan();
+        return;
+    }
+    SurfaceView::keyReleaseEvent(e);
+}
+
+void MapView::focusOutEvent(QFocusEvent* e) {
+    // Shift may come up after the focus has gone (Shift+Tab): the stroke ends
+    // with the focus, or the map would paint on at the next arrow.
+    if (KeyPainting) {
+        ReportMapKey(MapKey::ShiftUp, false);
+        emit LogicRan();
+    }
+    SurfaceView::focusOutEvent(e);
 }

@@ -1,5 +1,6 @@
 #include "desktop/surface_view.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -127,17 +128,53 @@ void SurfaceView::DrawPicture(QPainter& p, const QRect& inside) {
     p.drawImage(target.topLeft(), device_.Image());
 }
 
+namespace {
+
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
 PaletteButton::PaletteButton(QWidget* parent, int index) : SurfaceView(parent, 0), index_(index) {
     setMouseTracking(true);
-    setToolTip(QString::fromLatin1(ToolTip(static_cast<int16_t>(index)).c_str()));
+    // Tab reaches it; a click does not take the focus from the map.
+    setFocusPolicy(Qt::TabFocus);
+    const auto i = static_cast<int16_t>(index);
+    setToolTip(Latin1(ToolTip(i)));
+}
+
+void PaletteButton::Choose() {
+    SelectTool(static_cast<int16_t>(index_));
+    emit Chosen();
 }
 
 void PaletteButton::paintEvent(QPaintEvent* e) {
     SurfaceView::paintEvent(e);
+    QPainter p(this);
     if (SelectorBorder[index_] == 1) {
-        QPainter p(this);
         p.setPen(Qt::black);
         p.drawRect(0, 0, width() - 1, height() - 1);
+    }
+    if (hasFocus()) DrawFocusRing(p);
+}
+
+// Dots of black and white in turn, seen on any picture and on the chosen
+// tool's black border, just inside that border. Each dot is a whole number of
+// device pixels, so the ring is crisp at any scale.
+void PaletteButton::DrawFocusRing(QPainter& p) const {
+    const qreal ratio = p.deviceTransform().m11();
+    const int inset = static_cast<int>(std::ceil(ratio - 1e-9));
+    const int dot = std::max(1, static_cast<int>(std::floor(ratio + 1e-9)));
+    const QRect ring = DeviceRect(p, rect()).adjusted(inset, inset, -inset, -inset);
+    const int cols = ring.width() / dot, rows = ring.height() / dot;
+    DevicePainting device(p);
+    for (int cy = 0; cy < rows; ++cy) {
+        const bool edgeRow = cy == 0 || cy == rows - 1;
+        for (int cx = 0; cx < cols; cx += edgeRow ? 1 : std::max(1, cols - 1)) {
+            p.fillRect(ring.left() + cx * dot, ring.top() + cy * dot, dot, dot,
+                       (cx + cy) % 2 == 0 ? Qt::black : Qt::white);
+        }
     }
 }
 
@@ -149,11 +186,39 @@ void PaletteButton::mousePressEvent(QMouseEvent* e) {
 void PaletteButton::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
     if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-    SelectTool(static_cast<int16_t>(index_));
-    emit Chosen();
+    Choose();
 }
 
 void PaletteButton::mouseMoveEvent(QMouseEvent* e) {
     OnOtherControlMouseMove();
     e->accept();
+}
+
+void PaletteButton::keyPressEvent(QKeyEvent* e) {
+    const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
+                                           Qt::MetaModifier | Qt::ShiftModifier));
+    switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (plain) {
+                e->accept();
+                Choose();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    SurfaceView::keyPressEvent(e);
+}
+
+void PaletteButton::focusInEvent(QFocusEvent* e) {
+    update();
+    SurfaceView::focusInEvent(e);
+}
+
+void PaletteButton::focusOutEvent(QFocusEvent* e) {
+    update();
+    SurfaceView::focusOutEvent(e);
 }

@@ -55,15 +55,18 @@ private:
     QPainter& p_;
 };
 
-// One palette button Selector(i).
+// One palette button Selector(i): a focus stop of its own, chosen by a left
+// click or by Enter or Space while it has the focus.
 class PaletteButton : public SurfaceView {
     Q_OBJECT
 public:
     PaletteButton(QWidget* parent, int index);
     int Index() const { return index_; }
+    // Makes this button's tool the current one.
+    void Choose();
 
 signals:
-    // A click chose this button's tool: every button's border may change.
+    // The button's tool was chosen: every button's border may change.
     void Chosen();
 
 protected:
@@ -71,7 +74,11 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    void DrawFocusRing(QPainter& p) const;
     int index_;
 };
