@@ -1,10 +1,14 @@
 #include "desktop/map_view.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <optional>
 
 #include "game/game.h"
+
+const char* const MapView::KeysHelp =
+    "Arrows move, Enter builds, Delete bulldozes, Shift with arrows paints";
 
 namespace {
 
@@ -62,6 +66,8 @@ MapView::MapView(QWidget* parent) : SurfaceView(parent, MapFrame) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Clicks focus the map too, so the arrows work after a mouse build.
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName("City map");
+    setAccessibleDescription(KeysHelp);
 }
 
 // Raw facts only: the game's pointer rules decide what the map sees.
@@ -91,6 +97,8 @@ void MapView::keyPressEvent(QKeyEvent* e) {
     }
     e->accept();
     ReportMapKey(*key, e->modifiers().testFlag(Qt::ShiftModifier));
+    Announce(QString::fromLatin1(KeyAnnouncement.data(),
+                                 static_cast<qsizetype>(KeyAnnouncement.size())));
     emit LogicRan();
 }
 
@@ -104,6 +112,12 @@ void MapView::keyReleaseEvent(QKeyEvent* e) {
     SurfaceView::keyReleaseEvent(e);
 }
 
+void MapView::focusInEvent(QFocusEvent* e) {
+    // Coming back to the map, a screen reader reads the keys again.
+    setAccessibleDescription(KeysHelp);
+    SurfaceView::focusInEvent(e);
+}
+
 void MapView::focusOutEvent(QFocusEvent* e) {
     // Shift may come up after the focus has gone (Shift+Tab): the stroke ends
     // with the focus, or the map would paint on at the next arrow.
@@ -112,4 +126,16 @@ void MapView::focusOutEvent(QFocusEvent* e) {
         emit LogicRan();
     }
     SurfaceView::focusOutEvent(e);
+}
+
+// Qt 6.4 has no announcement event: the sentence becomes the description,
+// and a screen reader reads a changed description of the focused object.
+// The same sentence twice (a second build refused) is told twice.
+void MapView::Announce(const QString& text) {
+    if (accessibleDescription() != text) {
+        setAccessibleDescription(text);
+        return;
+    }
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }

@@ -13,6 +13,9 @@ class MapView : public SurfaceView {
     Q_OBJECT
 public:
     explicit MapView(QWidget* parent);
+    // What the map's accessible description says while no key has been
+    // pressed since the map took the focus.
+    static const char* const KeysHelp;
 
 signals:
     // The game handled a pointer fact or a key: the window shows what it
@@ -25,8 +28,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void Report(PointerFact fact, QMouseEvent* e, int16_t button);
+    // Says a sentence to assistive technology as the map's description.
+    void Announce(const QString& text);
 };

@@ -1,5 +1,7 @@
 #include "desktop/surface_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -130,6 +132,39 @@ void SurfaceView::DrawPicture(QPainter& p, const QRect& inside) {
 
 namespace {
 
+// A palette button as assistive technology sees it: a button, checked while
+// its tool is the chosen one, that Press chooses.
+class PaletteAccessible : public QAccessibleWidget {
+public:
+    explicit PaletteAccessible(PaletteButton* b) : QAccessibleWidget(b, QAccessible::Button) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = SelectorBorder[Button()->Index()] == 1;
+        return s;
+    }
+    QStringList actionNames() const override {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            Button()->Choose();
+        } else {
+            QAccessibleWidget::doAction(name);
+        }
+    }
+
+private:
+    PaletteButton* Button() const { return static_cast<PaletteButton*>(widget()); }
+};
+
+QAccessibleInterface* PaletteAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("PaletteButton") && object->isWidgetType()) {
+        return new PaletteAccessible(static_cast<PaletteButton*>(object));
+    }
+    return nullptr;
+}
+
 QString Latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -137,11 +172,18 @@ QString Latin1(const std::string& text) {
 }  // namespace
 
 PaletteButton::PaletteButton(QWidget* parent, int index) : SurfaceView(parent, 0), index_(index) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(PaletteAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setMouseTracking(true);
     // Tab reaches it; a click does not take the focus from the map.
     setFocusPolicy(Qt::TabFocus);
     const auto i = static_cast<int16_t>(index);
     setToolTip(Latin1(ToolTip(i)));
+    setAccessibleName(Latin1(ToolAccessibleName(i)));
+    setAccessibleDescription(Latin1(ToolTip(i)));
 }
 
 void PaletteButton::Choose() {

@@ -1,12 +1,15 @@
 // Keyboard play through the real window: the keys go in through the window
-// system to whichever control has the focus.
+// system to whichever control has the focus, and assistive technology reads
+// the controls' names and what each key did.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QWindow>
+#include <set>
 #include <string>
 
 #include "desktop/form1.h"
@@ -196,4 +199,54 @@ TEST_F(KeyWindow, ThePaletteButtonWithTheFocusWearsADottedRing) {
     }
     form->MapViewWidget()->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(b->grab().toImage() == before) << "the ring goes with the focus";
+}
+
+TEST_F(KeyWindow, AssistiveTechnologyReadsEveryControlsName) {
+    QAccessibleInterface* map = QAccessible::queryAccessibleInterface(form->MapViewWidget());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->text(QAccessible::Name), "City map");
+    EXPECT_EQ(map->text(QAccessible::Description),
+              "Arrows move, Enter builds, Delete bulldozes, Shift with arrows paints");
+    std::set<QString> names;
+    for (int i = 0; i < SelectorCount; ++i) {
+        QAccessibleInterface* b = QAccessible::queryAccessibleInterface(form->SelectorButton(i));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(QAccessible::Name).toStdString(), ToolAccessibleName(i)) << i;
+        EXPECT_EQ(b->text(QAccessible::Description).toStdString(), ToolTip(i)) << i;
+        EXPECT_EQ(b->role(), QAccessible::Button) << i;
+        EXPECT_EQ(b->state().checked, SelectorBorder[i] == 1) << i;
+        names.insert(b->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names.size(), size_t{SelectorCount}) << "every name tells its button apart";
+
+    // Press, as assistive technology does it, chooses the tool.
+    QAccessibleInterface* road = QAccessible::queryAccessibleInterface(form->SelectorButton(14));
+    road->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(CurrentTool.Kind, 14);
+    EXPECT_TRUE(road->state().checked);
+}
+
+// After each key the map's description is what the key did (a screen reader
+// reads a changed description of the focused control); back on the map after
+// a Tab round, it is the keys again.
+TEST_F(KeyWindow, EachKeyIsToldAsTheMapsNewDescription) {
+    QAccessibleInterface* map = QAccessible::queryAccessibleInterface(form->MapViewWidget());
+    const auto told = [&] { return map->text(QAccessible::Description).toStdString(); };
+    const struct {
+        Qt::Key Key;
+        const char* Starts;
+    } keys[] = {
+        {Qt::Key_Up, "Column 15, row 12: Free"},
+        {Qt::Key_Return, "Built "},
+        {Qt::Key_Return, "Nothing built at column 15, row 12."},
+        {Qt::Key_Delete, "Cleared column 15, row 12"},
+    };
+    for (const auto& k : keys) {
+        Key(k.Key);
+        EXPECT_EQ(told(), KeyAnnouncement);
+        EXPECT_EQ(told().rfind(k.Starts, 0), 0u) << told();
+    }
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(told(), MapView::KeysHelp);
 }
