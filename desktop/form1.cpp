@@ -1,5 +1,6 @@
 #include "desktop/form1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "desktop/file_hooks.h"
@@ -120,12 +122,16 @@ void Form1Window::BuildControls() {
                 buttons_[c.Selector] = button;
                 connect(button, &PaletteButton::Chosen, this, [this] {
                     for (PaletteButton* b : buttons_) b->update();
+                    TellChosenTool();
                     AfterLogic();
                 });
                 break;
             }
         }
     }
+    // Tab goes round the map and then the palette in its own order.
+    QWidget::setTabOrder(map_, buttons_[0]);
+    for (size_t i = 1; i < buttons_.size(); ++i) QWidget::setTabOrder(buttons_[i - 1], buttons_[i]);
     lblPPop_ = findChild<SurfaceView*>("LBLPPOP");
     lblLyi_ = findChild<SurfaceView*>("LBLLYI");
     // New controls show every text of the game as it stands.
@@ -255,6 +261,9 @@ void Form1Window::Start(Pictures pictures) {
     for (int i = 0; i < SelectorCount; ++i) buttons_[i]->ShowPixels(Selector[i]);
     map_->ShowPixels(pbSCREEN);
     SyncTexts();
+    TellChosenTool();
+    // The keys play the map from the start.
+    map_->setFocus(Qt::OtherFocusReason);
     // Centred once with the size known now (the client area), shown, then
     // centred again with the frame the window system reports.
     Centre();
@@ -304,6 +313,24 @@ void Form1Window::SyncTexts() {
                          label->second.Label->setText(Latin1(text));
                          FitText(label->second.Label, label->second.BasePixels);
                      });
+}
+
+// Assistive technology hears which palette button lost the chosen state and
+// which one took it.
+void Form1Window::TellChosenTool() {
+    const auto chosen = std::find(std::begin(SelectorBorder), std::end(SelectorBorder), 1);
+    const int now = chosen == std::end(SelectorBorder)
+                        ? -1
+                        : static_cast<int>(chosen - std::begin(SelectorBorder));
+    if (now == toldChosen_) return;
+    QAccessible::State checked;
+    checked.checked = true;
+    for (int i : {toldChosen_, now}) {
+        if (i < 0) continue;
+        QAccessibleStateChangeEvent changed(buttons_[i], checked);
+        QAccessible::updateAccessibility(&changed);
+    }
+    toldChosen_ = now;
 }
 
 // A handler of the game ran: show what it changed.

@@ -62,6 +62,7 @@ private:
     void EndProgram();
     void AfterLogic();
     void SyncTexts();
+    void TellChosenTool();
     void Centre();
 
     QWidget* content_ = nullptr;
@@ -80,6 +81,7 @@ private:
     };
     std::map<std::string, ShownLabel, std::less<>> labels_;
     bool ending_ = false;
+    int toldChosen_ = -1;  // the palette button last told to be the chosen one
     FileMenuCommands fileMenu_;
     // The frame size the window was centred for. The window manager's frame
     // is known only once the window is up; when it arrives (the size of a

@@ -1,10 +1,14 @@
 #include "desktop/surface_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "desktop/image.h"
@@ -19,6 +23,7 @@ void SurfaceView::ShowPixels(const Surface& s, std::vector<uint8_t>* rowsChanged
     if (image_.width() != s.W || image_.height() != s.H || shown_.size() != count) {
         image_ = ToQImage(s);
         shown_ = s.Px;
+        device_.Clear();
         update();
         return;
     }
@@ -47,13 +52,41 @@ void SurfaceView::ShowPixels(const Surface& s, std::vector<uint8_t>* rowsChanged
             }
         }
         for (int b = 0; b * Block < s.W; ++b) {
-            if (changed[std::min(b, 63)]) {
-                dirty += QRect(b * Block + border_, by + border_, std::min(Block, s.W - b * Block),
-                               ymax - by);
-            }
+            if (!changed[std::min(b, 63)]) continue;
+            const QRect block(b * Block, by, std::min(Block, s.W - b * Block), ymax - by);
+            device_.Refit(image_, block);
+            // At a fractional ratio the device pixels on a block's edge mix
+            // it with its neighbours: one pixel more on each side repaints them.
+            const int edge = device_.Fitted() ? 1 : 0;
+            dirty += block.translated(border_, border_).adjusted(-edge, -edge, edge, edge);
         }
     }
     if (!dirty.isEmpty()) update(dirty);
+}
+
+bool WholeRatio(const QPainter& p) {
+    const QTransform& t = p.deviceTransform();
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-9; };
+    return t.type() <= QTransform::TxScale && whole(t.m11()) && whole(t.m22()) && whole(t.dx()) &&
+           whole(t.dy());
+}
+
+QRect DeviceRect(const QPainter& p, const QRect& logical) {
+    const QRectF exact = p.deviceTransform().mapRect(QRectF(logical));
+    const QPoint topLeft(qRound(exact.left()), qRound(exact.top()));
+    const QPoint end(qRound(exact.right()), qRound(exact.bottom()));
+    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+}
+
+DevicePainting::DevicePainting(QPainter& p) : p_(p) {
+    p.save();
+    // World times the device's own mapping gives deviceTransform(); this
+    // world cancels both, leaving device pixels.
+    p.setWorldTransform(p.deviceTransform().inverted() * p.worldTransform());
+}
+
+DevicePainting::~DevicePainting() {
+    p_.restore();
 }
 
 void SurfaceView::paintEvent(QPaintEvent*) {
@@ -75,23 +108,115 @@ void SurfaceView::paintEvent(QPaintEvent*) {
         p.drawLine(1, h - 2, w - 2, h - 2);
         p.drawLine(w - 2, 1, w - 2, h - 2);
     }
-    const QRect inside(border_, border_, width() - 2 * border_, height() - 2 * border_);
-    p.setClipRect(inside);
-    // No smooth transform: at a device pixel ratio above 1 pixels stay crisp.
-    p.drawImage(QPoint(border_, border_), image_);
+    DrawPicture(p, QRect(border_, border_, width() - 2 * border_, height() - 2 * border_));
 }
 
+void SurfaceView::DrawPicture(QPainter& p, const QRect& inside) {
+    if (WholeRatio(p)) {
+        device_.Clear();
+        p.save();
+        p.setClipRect(inside);
+        // No smooth transform: every game pixel an exact block.
+        p.drawImage(inside.topLeft(), image_);
+        p.restore();
+        return;
+    }
+    const QRect target = DeviceRect(p, QRect(inside.topLeft(), image_.size()));
+    if (image_.isNull() || target.isEmpty()) return;
+    if (device_.Size() != target.size()) device_.Fit(image_, target.size());
+    const QRect clip = DeviceRect(p, inside);
+    DevicePainting device(p);
+    p.setClipRect(clip, Qt::IntersectClip);
+    p.drawImage(target.topLeft(), device_.Image());
+}
+
+namespace {
+
+// A palette button as assistive technology sees it: a button, checked while
+// its tool is the chosen one, that Press chooses.
+class PaletteAccessible : public QAccessibleWidget {
+public:
+    explicit PaletteAccessible(PaletteButton* b) : QAccessibleWidget(b, QAccessible::Button) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = SelectorBorder[Button()->Index()] == 1;
+        return s;
+    }
+    QStringList actionNames() const override {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            Button()->Choose();
+        } else {
+            QAccessibleWidget::doAction(name);
+        }
+    }
+
+private:
+    PaletteButton* Button() const { return static_cast<PaletteButton*>(widget()); }
+};
+
+QAccessibleInterface* PaletteAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("PaletteButton") && object->isWidgetType()) {
+        return new PaletteAccessible(static_cast<PaletteButton*>(object));
+    }
+    return nullptr;
+}
+
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
 PaletteButton::PaletteButton(QWidget* parent, int index) : SurfaceView(parent, 0), index_(index) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(PaletteAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setMouseTracking(true);
-    setToolTip(QString::fromLatin1(ToolTip(static_cast<int16_t>(index)).c_str()));
+    // Tab reaches it; a click does not take the focus from the map.
+    setFocusPolicy(Qt::TabFocus);
+    const auto i = static_cast<int16_t>(index);
+    setToolTip(Latin1(ToolTip(i)));
+    setAccessibleName(Latin1(ToolAccessibleName(i)));
+    setAccessibleDescription(Latin1(ToolTip(i)));
+}
+
+void PaletteButton::Choose() {
+    SelectTool(static_cast<int16_t>(index_));
+    emit Chosen();
 }
 
 void PaletteButton::paintEvent(QPaintEvent* e) {
     SurfaceView::paintEvent(e);
+    QPainter p(this);
     if (SelectorBorder[index_] == 1) {
-        QPainter p(this);
         p.setPen(Qt::black);
         p.drawRect(0, 0, width() - 1, height() - 1);
+    }
+    if (hasFocus()) DrawFocusRing(p);
+}
+
+// Dots of black and white in turn, seen on any picture and on the chosen
+// tool's black border, just inside that border. Each dot is a whole number of
+// device pixels, so the ring is crisp at any scale.
+void PaletteButton::DrawFocusRing(QPainter& p) const {
+    const qreal ratio = p.deviceTransform().m11();
+    const int inset = static_cast<int>(std::ceil(ratio - 1e-9));
+    const int dot = std::max(1, static_cast<int>(std::floor(ratio + 1e-9)));
+    const QRect ring = DeviceRect(p, rect()).adjusted(inset, inset, -inset, -inset);
+    const int cols = ring.width() / dot, rows = ring.height() / dot;
+    DevicePainting device(p);
+    for (int cy = 0; cy < rows; ++cy) {
+        const bool edgeRow = cy == 0 || cy == rows - 1;
+        for (int cx = 0; cx < cols; cx += edgeRow ? 1 : std::max(1, cols - 1)) {
+            p.fillRect(ring.left() + cx * dot, ring.top() + cy * dot, dot, dot,
+                       (cx + cy) % 2 == 0 ? Qt::black : Qt::white);
+        }
     }
 }
 
@@ -103,11 +228,39 @@ void PaletteButton::mousePressEvent(QMouseEvent* e) {
 void PaletteButton::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
     if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-    SelectTool(static_cast<int16_t>(index_));
-    emit Chosen();
+    Choose();
 }
 
 void PaletteButton::mouseMoveEvent(QMouseEvent* e) {
     OnOtherControlMouseMove();
     e->accept();
+}
+
+void PaletteButton::keyPressEvent(QKeyEvent* e) {
+    const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
+                                           Qt::MetaModifier | Qt::ShiftModifier));
+    switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (plain) {
+                e->accept();
+                Choose();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    SurfaceView::keyPressEvent(e);
+}
+
+void PaletteButton::focusInEvent(QFocusEvent* e) {
+    update();
+    SurfaceView::focusInEvent(e);
+}
+
+void PaletteButton::focusOutEvent(QFocusEvent* e) {
+    update();
+    SurfaceView::focusOutEvent(e);
 }

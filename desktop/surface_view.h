@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "desktop/device_picture.h"
+
+class QPainter;
 struct Surface;
 
-// Shows a pixel surface at 1:1 logical pixels, scaled by nearest neighbour
-// at any device pixel ratio.
+// Shows a pixel surface at 1:1 logical pixels: at a whole device pixel ratio
+// each game pixel is an exact square block, at a fractional one every game
+// pixel covers the same share of device pixels (see DevicePicture).
 class SurfaceView : public QWidget {
     Q_OBJECT
 public:
@@ -27,17 +31,42 @@ protected:
     int border_;
     QImage image_;
     std::vector<uint32_t> shown_;  // the surface's pixels as last shown
+    DevicePicture device_;         // image_ as last drawn at a fractional ratio
+
+private:
+    void DrawPicture(QPainter& p, const QRect& inside);
 };
 
-// One palette button Selector(i).
+// Whether the painter paints at a whole device pixel ratio (1, 2, 3...).
+bool WholeRatio(const QPainter& p);
+// The device pixels a logical rectangle of the painter's widget covers, each
+// edge rounded to the nearest whole device pixel.
+QRect DeviceRect(const QPainter& p, const QRect& logical);
+// While it lives, the painter paints in device pixels (a rectangle from
+// DeviceRect lands exactly where it says).
+class DevicePainting {
+public:
+    explicit DevicePainting(QPainter& p);
+    ~DevicePainting();
+    DevicePainting(const DevicePainting&) = delete;
+    DevicePainting& operator=(const DevicePainting&) = delete;
+
+private:
+    QPainter& p_;
+};
+
+// One palette button Selector(i): a focus stop of its own, chosen by a left
+// click or by Enter or Space while it has the focus.
 class PaletteButton : public SurfaceView {
     Q_OBJECT
 public:
     PaletteButton(QWidget* parent, int index);
     int Index() const { return index_; }
+    // Makes this button's tool the current one.
+    void Choose();
 
 signals:
-    // A click chose this button's tool: every button's border may change.
+    // The button's tool was chosen: every button's border may change.
     void Chosen();
 
 protected:
@@ -45,7 +74,11 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    void DrawFocusRing(QPainter& p) const;
     int index_;
 };

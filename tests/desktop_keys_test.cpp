@@ -1,0 +1,252 @@
+// Keyboard play through the real window: the keys go in through the window
+// system to whichever control has the focus, and assistive technology reads
+// the controls' names and what each key did.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QWindow>
+#include <set>
+#include <string>
+
+#include "desktop/form1.h"
+#include "game/game.h"
+#include "tests/desktop_window_fixture.h"
+
+namespace {
+
+struct KeyWindow : StartedWindow {
+    void SetUp() override {
+        StartedWindow::SetUp();
+        // No month may pass while a test plays.
+        form->TILEDATAUPDATE()->stop();
+        // Focus moves, and its events come, in the active window only.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    QWindow* Win() const { return form->windowHandle(); }
+    void Key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) const {
+        QTest::keyClick(Win(), k, mods);
+    }
+    void Keys(std::initializer_list<Qt::Key> keys, Qt::KeyboardModifiers mods = {}) const {
+        for (Qt::Key k : keys) Key(k, mods);
+    }
+    // A key with Shift held before and after it (a key click with Shift
+    // would let Shift up after each key).
+    void KeyWithShiftHeld(Qt::Key k) const {
+        QTest::simulateEvent(Win(), true, k, Qt::ShiftModifier, QString(), false, -1);
+        QTest::simulateEvent(Win(), false, k, Qt::ShiftModifier, QString(), false, -1);
+    }
+    static void Shift(bool down, QWindow* w) {
+        QTest::simulateEvent(w, down, Qt::Key_Shift, Qt::NoModifier, QString(), false, -1);
+    }
+    QWidget* Focused() const { return QApplication::focusWidget(); }
+    // The inside of a cell of the map as the window shows it.
+    QImage CellShown(int col, int row) const {
+        return form->MapViewWidget()->Image().copy(col * 13 + 2, row * 13 + 2, 9, 9);
+    }
+    // A mouse click on a palette button, as a player chooses a tool.
+    void ClickTool(int i) const {
+        PaletteButton* b = form->SelectorButton(i);
+        QTest::mouseClick(Win(), Qt::LeftButton, {}, b->mapTo(form.get(), b->rect().center()));
+    }
+    QString Text(const char* label) const { return form->LabelNamed(label)->text(); }
+    static QString Said() { return QString::fromStdString(KeyAnnouncement); }
+};
+
+}  // namespace
+
+TEST_F(KeyWindow, ArrowsThenReturnBuildTheChosenToolOnANewCity) {
+    ASSERT_EQ(Focused(), form->MapViewWidget()) << "the map has the focus from the start";
+    const int16_t tool = CurrentTool.Kind;
+    const int32_t price = CurrentTool.Price;
+    Keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Down});
+    // The cell shows as a hovering mouse shows it, in the Status panel too.
+    EXPECT_EQ(HoverCol, 16);
+    EXPECT_EQ(HoverRow, 13);
+    EXPECT_EQ(Text("lblZone"), "Free");
+    EXPECT_TRUE(Said().startsWith("Column 17, row 14: Free")) << Said().toStdString();
+    QTest::qWait(2 * MainDrawInterval);
+    const QImage free = CellShown(16, 13);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Map(16, 13).Kind, tool);
+    EXPECT_EQ(Money, 1000000 - price);
+    EXPECT_TRUE(Said().startsWith("Built ")) << Said().toStdString();
+    // Shown as after a click: the map at the next frame, the funds in the title.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CellShown(16, 13) != free; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return form->windowTitle().contains(QString("$%1 ").arg(Money)); }, 2000))
+        << form->windowTitle().toStdString();
+}
+
+TEST_F(KeyWindow, TabGoesRoundTheMapAndThePaletteInItsOrder) {
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        ASSERT_EQ(Focused(), form->MapViewWidget());
+        for (int step = 0; step <= SelectorCount; ++step) {
+            Key(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            const int want = back ? SelectorCount - 1 - step : step;
+            QWidget* expected = step == SelectorCount ? static_cast<QWidget*>(form->MapViewWidget())
+                                                      : form->SelectorButton(want);
+            ASSERT_EQ(Focused(), expected) << "after " << step + 1 << " presses";
+        }
+    }
+}
+
+TEST_F(KeyWindow, EnterOrSpaceOnAPaletteButtonChoosesItsTool) {
+    for (const auto& [key, button] : {std::pair{Qt::Key_Space, 14},
+                                      {Qt::Key_Return, 2},
+                                      {Qt::Key_Enter, 30},
+                                      {Qt::Key_Space, 36}}) {
+        form->SelectorButton(button)->setFocus(Qt::TabFocusReason);
+        Key(key);
+        EXPECT_EQ(CurrentTool.Kind, button);
+        for (int i = 0; i < SelectorCount; ++i) EXPECT_EQ(SelectorBorder[i], i == button) << i;
+    }
+    // Back on the map, the keys build the tool chosen there.
+    form->MapViewWidget()->setFocus(Qt::BacktabFocusReason);
+    Keys({Qt::Key_Left, Qt::Key_Space});
+    EXPECT_EQ(Map(13, 12).Kind, 36);
+}
+
+TEST_F(KeyWindow, AClickOnThePaletteLeavesTheKeysOnTheMap) {
+    ClickTool(33);
+    EXPECT_EQ(CurrentTool.Kind, 33);
+    EXPECT_EQ(Focused(), form->MapViewWidget());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Map(14, 12).Kind, 33);
+}
+
+TEST_F(KeyWindow, DeleteAndBackspaceBulldoze) {
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        SCOPED_TRACE(QTest::toString(key));
+        ClickTool(14);
+        Key(Qt::Key_Return);
+        ASSERT_EQ(Map(14, 12).Kind, 14);
+        Map(14, 12).LandValue = 4321;
+        const int32_t money = Money;
+        Key(key);
+        EXPECT_EQ(Map(14, 12).Kind, KindFree);
+        EXPECT_EQ(Money, money + 4321);
+        EXPECT_TRUE(Said().startsWith("Cleared column 15, row 13")) << Said().toStdString();
+    }
+}
+
+TEST_F(KeyWindow, ShiftWithArrowsPaintsUntilShiftComesUp) {
+    ClickTool(14);
+    Shift(true, Win());
+    for (int i = 0; i < 3; ++i) KeyWithShiftHeld(Qt::Key_Right);
+    EXPECT_TRUE(KeyPainting);
+    Shift(false, Win());
+    EXPECT_FALSE(KeyPainting);
+    Key(Qt::Key_Right);  // without Shift: moves only
+    for (int col = 13; col <= 18; ++col) {
+        EXPECT_EQ(Map(col, 12).Kind, col >= 14 && col <= 17 ? 14 : KindFree) << col;
+    }
+    EXPECT_EQ(Money, 1000000 - 4 * 2000);
+    EXPECT_FALSE(MapHoldsPointer);
+
+    // Shift+Tab takes the focus away with Shift still down: the stroke ends
+    // there, and the map paints nothing more when the focus comes back.
+    Shift(true, Win());
+    KeyWithShiftHeld(Qt::Key_Down);
+    EXPECT_EQ(Map(18, 13).Kind, 14);
+    KeyWithShiftHeld(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), form->SelectorButton(SelectorCount - 1));
+    EXPECT_FALSE(KeyPainting);
+    EXPECT_FALSE(MapHoldsPointer);
+    Shift(false, Win());
+    form->MapViewWidget()->setFocus(Qt::TabFocusReason);
+    KeyWithShiftHeld(Qt::Key_Down);  // Shift is up, though the key says otherwise
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Map(18, 14).Kind, 14) << "a new stroke starts at the cell";
+    EXPECT_EQ(Map(18, 15).Kind, KindFree);
+}
+
+// Keys with Ctrl or Alt are the window's: Alt+F still opens the File menu.
+TEST_F(KeyWindow, AltFOpensTheFileMenuFromTheMap) {
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    Key(Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(KeyCol, KeyStartCol);
+    EXPECT_EQ(Map(KeyStartCol, KeyStartRow).Kind, KindFree);
+    QMenu* file = form->menuBar()->findChild<QMenu*>("mnuFile");
+    Key(Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    QTest::keyClick(file, Qt::Key_Escape);
+}
+
+TEST_F(KeyWindow, ThePaletteButtonWithTheFocusWearsADottedRing) {
+    PaletteButton* b = form->SelectorButton(30);
+    const QImage before = b->grab().toImage();
+    b->setFocus(Qt::TabFocusReason);
+    const QImage ring = b->grab().toImage();
+    // Black and white in turn one pixel inside the edge (where the chosen
+    // tool's border runs), the picture untouched inside the ring.
+    const int w = b->width(), h = b->height();
+    for (int x = 1; x < w - 1; ++x) {
+        for (int y = 1; y < h - 1; ++y) {
+            const bool onRing = x == 1 || y == 1 || x == w - 2 || y == h - 2;
+            if (onRing) {
+                EXPECT_EQ(ring.pixel(x, y), (x + y) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                    << x << "," << y;
+            } else {
+                EXPECT_EQ(ring.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
+    form->MapViewWidget()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(b->grab().toImage() == before) << "the ring goes with the focus";
+}
+
+TEST_F(KeyWindow, AssistiveTechnologyReadsEveryControlsName) {
+    QAccessibleInterface* map = QAccessible::queryAccessibleInterface(form->MapViewWidget());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->text(QAccessible::Name), "City map");
+    EXPECT_EQ(map->text(QAccessible::Description),
+              "Arrows move, Enter builds, Delete bulldozes, Shift with arrows paints");
+    std::set<QString> names;
+    for (int i = 0; i < SelectorCount; ++i) {
+        QAccessibleInterface* b = QAccessible::queryAccessibleInterface(form->SelectorButton(i));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(QAccessible::Name).toStdString(), ToolAccessibleName(i)) << i;
+        EXPECT_EQ(b->text(QAccessible::Description).toStdString(), ToolTip(i)) << i;
+        EXPECT_EQ(b->role(), QAccessible::Button) << i;
+        EXPECT_EQ(b->state().checked, SelectorBorder[i] == 1) << i;
+        names.insert(b->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names.size(), size_t{SelectorCount}) << "every name tells its button apart";
+
+    // Press, as assistive technology does it, chooses the tool.
+    QAccessibleInterface* road = QAccessible::queryAccessibleInterface(form->SelectorButton(14));
+    road->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(CurrentTool.Kind, 14);
+    EXPECT_TRUE(road->state().checked);
+}
+
+// After each key the map's description is what the key did (a screen reader
+// reads a changed description of the focused control); back on the map after
+// a Tab round, it is the keys again.
+TEST_F(KeyWindow, EachKeyIsToldAsTheMapsNewDescription) {
+    QAccessibleInterface* map = QAccessible::queryAccessibleInterface(form->MapViewWidget());
+    const auto told = [&] { return map->text(QAccessible::Description).toStdString(); };
+    const struct {
+        Qt::Key Key;
+        const char* Starts;
+    } keys[] = {
+        {Qt::Key_Up, "Column 15, row 12: Free"},
+        {Qt::Key_Return, "Built "},
+        {Qt::Key_Return, "Nothing built at column 15, row 12."},
+        {Qt::Key_Delete, "Cleared column 15, row 12"},
+    };
+    for (const auto& k : keys) {
+        Key(k.Key);
+        EXPECT_EQ(told(), KeyAnnouncement);
+        EXPECT_EQ(told().rfind(k.Starts, 0), 0u) << told();
+    }
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(told(), MapView::KeysHelp);
+}
