@@ -1,25 +1,21 @@
 // The page's one way into the game's module: every call across and every
 // read of the module's memory is here, and no other file of the page touches
-// Module or its memory.
+// Module or its memory. Texts cross as UTF-8 both ways. A call that hands out
+// bytes returns where a small record of 32-bit words lies, whose first two
+// say where the bytes are and how many (web/main.cpp).
 'use strict';
 
 function makeBridge() {
-  // Reads a Latin-1 text the module handed out last, at ptr.
-  function latin1(ptr) {
-    const length = Module._VerdlowTextLength();
-    let s = '';
-    for (let i = 0; i < length; ++i) s += String.fromCharCode(HEAPU8[ptr + i]);
-    return s;
-  }
-  // Asks the game about a chosen file: ask(namePtr, bytesPtr, length) hands
-  // out a UTF-8 text.
-  function askAboutFile(ask, fileName, bytes) {
-    const name = new TextEncoder().encode(fileName + '\0');
-    return withBytes(name, (namePtr) => withBytes(bytes, (p, n) => {
-      const ptr = ask(namePtr, p, n);
-      return new TextDecoder().decode(HEAPU8.subarray(ptr, ptr + Module._VerdlowTextLength()));
-    }));
-  }
+  const decoder = new TextDecoder();
+  const encoder = new TextEncoder();
+
+  // Word i of the record a call returned.
+  const word = (record, i) => HEAPU32[(record >> 2) + i];
+  const signedWord = (record, i) => HEAP32[(record >> 2) + i];
+  // The bytes a record points at, in the module's memory: good until the
+  // next call into the module.
+  const bytesOf = (record) => HEAPU8.subarray(word(record, 0), word(record, 0) + word(record, 1));
+  const textOf = (record) => decoder.decode(bytesOf(record));
 
   // Copies bytes into the module's memory for one call.
   function withBytes(bytes, call) {
@@ -32,7 +28,6 @@ function makeBridge() {
     }
   }
 
-  let scratch = 0;  // two ints the module writes numbers into
   let mapSize = null;
   // Where the module counts the changes of its texts, and the count last
   // seen.
@@ -67,9 +62,8 @@ function makeBridge() {
     // timers, the save's size, button codes and pointer facts, the layout
     // table with tooltips.
     names() {
-      const names = JSON.parse(latin1(Module._VerdlowNames()));
+      const names = JSON.parse(textOf(Module._VerdlowNames()));
       mapSize = names.map;
-      scratch = Module._VerdlowAlloc(8);
       textsVersion = Module._VerdlowTextsVersion();
       return names;
     },
@@ -96,21 +90,19 @@ function makeBridge() {
       const version = HEAP32[textsVersion >> 2];
       if (version === textsSeen) return null;
       textsSeen = version;
-      const ptr = Module._VerdlowTexts();
-      if (Module._VerdlowTextLength() === 0) return null;
-      return JSON.parse(latin1(ptr));
+      return JSON.parse(textOf(Module._VerdlowTexts()));
     },
 
     // Hands each run of map rows [first, end) that changed since the last
     // call to put(image, first, end). The image is the whole map over the
     // module's memory, good during the call.
     mapRows(put) {
-      const ptr = Module._VerdlowScreen(scratch, scratch + 4);
-      const first = HEAP32[scratch >> 2];
-      const end = HEAP32[(scratch >> 2) + 1];
+      const screen = Module._VerdlowScreen();
+      const first = signedWord(screen, 2);
+      const end = signedWord(screen, 3);
       if (end <= first) return;
-      const rows = Module._VerdlowRowsPut();
-      const image = mapImageAt(ptr);
+      const rows = word(screen, 4);
+      const image = mapImageAt(word(screen, 0));
       for (let y = first; y < end;) {
         if (!HEAPU8[rows + y]) {
           ++y;
@@ -125,25 +117,24 @@ function makeBridge() {
     // A fixed picture by its handle in the layout table, as a copy of its
     // RGBA pixels: { pixels, w, h }, or null.
     picture(which) {
-      const ptr = Module._VerdlowPicture(which, scratch, scratch + 4);
-      if (!ptr) return null;
-      const w = HEAP32[scratch >> 2];
-      const h = HEAP32[(scratch >> 2) + 1];
-      return { pixels: new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4).slice(), w, h };
+      const record = Module._VerdlowPicture(which);
+      if (word(record, 1) === 0) return null;
+      return { pixels: new Uint8ClampedArray(bytesOf(record)), w: signedWord(record, 2), h: signedWord(record, 3) };
     },
 
-    // The File menu. newCity and importCity return whether the city was
+    // The File menu. newCity and answerImport return whether the city was
     // stored.
     newCity: () => Module._VerdlowNewCity() === 1,
-    // Why the chosen file is not a city, or ''.
-    cityFileFault: (name, bytes) => askAboutFile(Module._VerdlowCityFileFault, name, bytes),
-    // The question asked before the file replaces the city in play.
-    importQuestion: (name, bytes) => askAboutFile(Module._VerdlowImportQuestion, name, bytes),
-    importCity: (bytes) => withBytes(bytes, (p, n) => Module._VerdlowImport(p, n)) === 1,
-    exportCity() {
-      const ptr = Module._VerdlowExport(scratch);
-      return HEAPU8.slice(ptr, ptr + HEAP32[scratch >> 2]);
+    // The game's word on a chosen file: { ask, sentence }, the question to
+    // ask, or (ask false) why the file is refused.
+    offerImport(name, bytes) {
+      return withBytes(encoder.encode(name), (namePtr, nameLength) => withBytes(bytes, (p, n) => {
+        const offer = Module._VerdlowOfferImport(namePtr, nameLength, p, n);
+        return { ask: word(offer, 2) === 1, sentence: textOf(offer) };
+      }));
     },
+    answerImport: (yes) => Module._VerdlowAnswerImport(yes ? 1 : 0) === 1,
+    exportCity: () => bytesOf(Module._VerdlowExport()).slice(),
     // The close box: saves the city; false when it could not be stored.
     close: () => Module._VerdlowClose() === 1,
   };

@@ -87,8 +87,8 @@ function listenToFileMenu(page) {
     afterCityCommand(game.newCity());
   });
 
-  // ---- Import: only a city, and only after a yes --------------------------
-
+  // Import: the game refuses the file or asks its question; the page only
+  // reads the file, says which, and passes the answer on.
   command('mnuImport', () => $('importFile').click());
   $('importFile').addEventListener('change', () => {
     const input = $('importFile');
@@ -98,15 +98,17 @@ function listenToFileMenu(page) {
     // What follows a city's bytes is never read.
     file.slice(0, page.names().saveSize).arrayBuffer().then((buffer) => {
       if (!page.playing()) return;
-      const bytes = new Uint8Array(buffer);
-      const fault = game.cityFileFault(file.name, bytes);
-      if (fault !== '') {
-        page.notice(fault);
+      const offer = game.offerImport(file.name, new Uint8Array(buffer));
+      if (!offer.ask) {
+        page.notice(offer.sentence);
         return;
       }
-      if (!window.confirm(game.importQuestion(file.name, bytes))) return;
+      if (!window.confirm(offer.sentence)) {
+        game.answerImport(false);
+        return;
+      }
       const warned = storage.warned();
-      const saved = game.importCity(bytes);
+      const saved = game.answerImport(true);
       // The first warning about storage says more than the import's success.
       if (saved || warned) page.notice(`Imported ${file.name}.`, 4000);
       afterCityCommand(saved);
