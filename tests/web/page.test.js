@@ -397,6 +397,23 @@ test('a city comes in only after a yes to the question that names both', async (
   await page.context().close();
 });
 
+// The game's texts are single bytes, which the desktop shows as Latin-1;
+// they reach the page as UTF-8 inside JSON, whatever the bytes: here a
+// building's title read from a city file, with quotes, a backslash, a zero
+// byte and other control bytes among them.
+test('a title of any bytes shows as the desktop shows it', async () => {
+  const page = await openPage();
+  const [col, row] = freeCells(Town)[0];
+  const city = Buffer.from(Town);
+  const title = [0x43, 0x61, 0x66, 0xe9, 0x20, 0x22, 0x5c, 0x22, 0x00, 0x01, 0x0a, 0x7f, 0xa0, 0xff, 0x7b, 0x7d];
+  Buffer.from([...title, 0x20, 0x20, 0x20, 0x20]).copy(city, 10 + 38 * (25 * col + row) + 16);
+  await importCity(page, city);
+  await hover(page, col, row);
+  assert.equal(await text(page, 'lblZNum'), String.fromCharCode(...title));
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 // A browser may kill a tab it has hidden or frozen without a pagehide; the
 // tab saved as it went away. Headless chromium neither hides nor freezes a
 // tab, so the page is told as a browser would tell it. A tab only shown again
