@@ -373,6 +373,43 @@ test('Import refuses a file that is not a city with a sentence, and changes noth
   await page.context().close();
 });
 
+// The game's own rules for buildings: a structure cell with no 2 x 2
+// building over it, or a building without its three structure cells, is no
+// city the game could have written.
+test('Import refuses a city whose buildings are not whole, and changes nothing', async () => {
+  const page = await openPage();
+  await importCity(page, Town);
+  await chooseTool(page, 33);
+  await click(page, ...freeCells(Town)[0]);
+  const played = await exportCity(page);
+  await page.hover('#lblPOP');
+  await frame(page);
+  const picture = await canvasPixels(page);
+  // A free cell in free land, the last free one so that it is not the one
+  // just planted.
+  const [col, row] = freeCells(Town).reverse().find(([c, r]) => [-1, 0, 1].every((dc) => [-1, 0, 1].every((dr) =>
+    c + dc >= 0 && c + dc < 29 && r + dr >= 0 && r + dr < 25 && kindAt(Town, c + dc, r + dr) === 100)));
+  const withKind = (kind) => {
+    const b = Buffer.from(Town);
+    b.writeInt16LE(kind, 10 + 38 * (25 * col + row));
+    return b;
+  };
+  const files = [
+    ['lone.bin', 200, `the cell in column ${col + 1}, row ${row + 1} is part of a building that is not there.`],
+    ['broken.bin', 21, `the building in column ${col + 1}, row ${row + 1} lacks its part in column ${col + 2}, row ${row + 1}.`],
+  ];
+  for (const [name, kind, why] of files) {
+    assert.equal(await chooseImport(page, withKind(kind), name), null, `${name}: no question`);
+    assert.equal(await text(page, 'notice'), `${name} is not a Verdlow city: ${why}`);
+    assert.ok((await exportCity(page)).equals(played), name);
+    assert.ok((await stored(page)).equals(Town), name);
+    await frame(page);
+    assert.ok((await canvasPixels(page)).equals(picture), `${name}: the map picture changed`);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('a city comes in only after a yes to the question that names both', async () => {
   const page = await openPage();
   const fresh = await exportCity(page);
