@@ -12,6 +12,7 @@ const path = require('node:path');
 const { Root, WebDir, SaveFileSize, serve, launch } = require('./helpers');
 const {
   StorageKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
+  kindAt, freeCells, withMonth, mapPoint, cell, hover, click, chooseTool, stored,
 } = require('./pages');
 const { decodePng } = require('./png');
 
@@ -19,43 +20,6 @@ const Snapshot = process.env.VERDLOW_SNAPSHOT || path.join(Root, 'build/check/sn
 
 useBrowser();
 
-function kindAt(bytes, col, row) {
-  return bytes.readInt16LE(10 + 38 * (25 * col + row));
-}
-// The free cells of a city, as [col, row].
-function freeCells(bytes) {
-  const free = [];
-  for (let i = 0; i < 29 * 25; ++i) {
-    if (kindAt(bytes, i % 29, Math.floor(i / 29)) === 100) free.push([i % 29, Math.floor(i / 29)]);
-  }
-  return free;
-}
-function withMonth(bytes, month, year) {
-  const b = Buffer.from(bytes);
-  b.writeInt16LE(month, 8);
-  if (year !== undefined) b.writeInt16LE(year, 6);
-  return b;
-}
-
-// The page point over map pixel (x, y), or over the centre of cell (col, row).
-async function mapPoint(page, x, y) {
-  const box = await page.locator('#pbSCREEN').boundingBox();
-  return { x: box.x + x * (box.width / 377), y: box.y + y * (box.height / 325) };
-}
-const cell = (page, col, row) => mapPoint(page, col * 13 + 6, row * 13 + 6);
-
-async function hover(page, col, row) {
-  const p = await cell(page, col, row);
-  await page.mouse.move(p.x, p.y);
-}
-async function click(page, col, row, button = 'left') {
-  await hover(page, col, row);
-  await page.mouse.down({ button });
-  await page.mouse.up({ button });
-}
-async function chooseTool(page, i) {
-  await page.click(`#Selector${i}`);
-}
 async function frame(page) {
   await page.clock.runFor(50);
 }
@@ -85,10 +49,6 @@ async function importCity(page, buffer) {
   await chooseImport(page, buffer);
   assert.match(await text(page, 'notice'), /^Imported/);
   await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
-}
-async function stored(page) {
-  const b64 = await page.evaluate((key) => localStorage.getItem(key), StorageKey);
-  return b64 === null ? null : Buffer.from(b64, 'base64');
 }
 const text = (page, id) => page.locator(`#${id}`).textContent();
 
