@@ -3,9 +3,10 @@
 'use strict';
 
 // page: { game, storage, names() (the game's names, once started),
-// playing() (the game has started and not ended), show() (shows what the
-// game changed), notice(message, lasting), exit() (ends the game without
-// saving) }.
+// playing() (the game has started and not ended), ask(question, then)
+// (asks, and hands the answer to then unless the city went to another tab
+// while the question was open), show() (shows what the game changed),
+// notice(message, lasting), exit() (ends the game without saving) }.
 function listenToFileMenu(page) {
   const game = page.game;
   const storage = page.storage;
@@ -83,8 +84,9 @@ function listenToFileMenu(page) {
   }
 
   command('mnuNew', () => {
-    if (!window.confirm('Start a new city? The city in play will be replaced.')) return;
-    afterCityCommand(game.newCity());
+    page.ask('Start a new city? The city in play will be replaced.', (yes) => {
+      if (yes) afterCityCommand(game.newCity());
+    });
   });
 
   // Import: the game refuses the file or asks its question; the page only
@@ -103,15 +105,17 @@ function listenToFileMenu(page) {
         page.notice(offer.sentence);
         return;
       }
-      if (!window.confirm(offer.sentence)) {
-        game.answerImport(false);
-        return;
-      }
-      const warned = storage.warned();
-      const saved = game.answerImport(true);
-      // The first warning about storage says more than the import's success.
-      if (saved || warned) page.notice(`Imported ${file.name}.`, 4000);
-      afterCityCommand(saved);
+      page.ask(offer.sentence, (yes) => {
+        if (!yes) {
+          game.answerImport(false);
+          return;
+        }
+        const warned = storage.warned();
+        const saved = game.answerImport(true);
+        // The first warning about storage says more than the import's success.
+        if (saved || warned) page.notice(`Imported ${file.name}.`, 4000);
+        afterCityCommand(saved);
+      });
     }, (error) => {
       page.notice(`${file.name} could not be read (${error.message || error.name}); ` +
         'the city in play is unchanged.');

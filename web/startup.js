@@ -19,7 +19,7 @@
     if (!session.ended) view.show();
   }
 
-  const storage = makeStorage(view.notice);
+  const storage = makeStorage(() => lock.owns(), view.notice, () => session.ended);
   game.storeWith(storage.store);
 
   const input = listenToPointer({
@@ -30,10 +30,11 @@
 
   let timers = [];
   let birdTimer = 0;
+  let firstFrame = true;
 
   function startTimers() {
     const names = session.names;
-    let firstFrame = true;
+    stopTimers();
     timers.push(setInterval(() => {
       game.drawTick();
       show();
@@ -57,6 +58,32 @@
     clearTimeout(birdTimer);
   }
 
+  // Runs run in a task of its own, after those already waiting.
+  function nextTask(run) {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      run();
+    };
+    channel.port2.postMessage(null);
+  }
+
+  // A question holds the tab, and a browser may freeze it; meanwhile another
+  // tab may take the city. The game plays nothing while the tab is held. It
+  // plays on, and then() runs, only once the tab has heard what reached it
+  // meanwhile and still owns the city; a tab that does not has stopped.
+  let heldSince = -Infinity;
+  function hold() {
+    stopTimers();
+    heldSince = performance.now();
+  }
+  function afterHold(then) {
+    lock.afterHold(performance.now() - heldSince, () => {
+      startTimers();
+      then();
+    });
+  }
+
   // Stops the game for good and shows what the panel says instead.
   function endGame(panel) {
     session.ended = true;
@@ -73,11 +100,19 @@
   const LockName = storage.key;
   const locks = navigator.locks || null;
   const lock = makeTabLock({
+    id: [...crypto.getRandomValues(new Uint32Array(4))].map((n) => n.toString(36)).join('-'),
     name: LockName,
+    storage: {
+      getItem: (key) => localStorage.getItem(key),
+      setItem: (key, value) => localStorage.setItem(key, value),
+      removeItem: (key) => localStorage.removeItem(key),
+    },
+    markKey: 'verdlow/owner',
     locks,
     channel: locks && typeof BroadcastChannel === 'function' ? new BroadcastChannel(LockName) : null,
     setTimeout: (run, ms) => setTimeout(run, ms),
     clearTimeout: (timer) => clearTimeout(timer),
+    nextTask,
     on: {
       play() {
         $('waiting').hidden = true;
@@ -105,6 +140,11 @@
     storage,
     names: () => session.names,
     playing,
+    ask(question, then) {
+      hold();
+      const yes = window.confirm(question);
+      afterHold(() => then(yes));
+    },
     show,
     notice: view.notice,
     exit() {
@@ -125,7 +165,11 @@
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') saveCity();
   });
-  document.addEventListener('freeze', saveCity);
+  document.addEventListener('freeze', () => {
+    saveCity();
+    hold();
+  });
+  document.addEventListener('resume', () => afterHold(() => {}));
 
   // ---- Offline ----------------------------------------------------------------
 

@@ -1,14 +1,16 @@
 // The city kept in the browser's storage, as the bytes of save.bin in base64.
 'use strict';
 
-// notice(message) tells the player.
-function makeStorage(notice) {
+// owns() says whether this tab still owns the stored city (and stops the
+// tab when it does not); notice(message) tells the player; stopped() is
+// true once the game has stopped in this tab.
+function makeStorage(owns, notice, stopped) {
   const StorageKey = 'verdlow/save.bin';
   let warned = false;
 
-  // Says once that the city cannot be kept.
+  // Says once that the city cannot be kept; a stopped tab says nothing.
   function failed() {
-    if (warned) return;
+    if (warned || stopped()) return;
     warned = true;
     notice('This browser cannot keep your city: its storage is full or refused ' +
       '(a private window?). Play on, and use File \u2192 Export city\u2026 to keep a copy.');
@@ -33,8 +35,11 @@ function makeStorage(notice) {
     key: StorageKey,
     failed,
     warned: () => warned,
-    // Keeps a city the game saved: true when it is kept.
+    // Keeps a city the game saved: true when it is kept. Every save comes
+    // here, and a tab that no longer owns the city writes nothing: what it
+    // would write is older than what the owner read.
     store(bytes) {
+      if (!owns()) return false;
       try {
         localStorage.setItem(StorageKey, toBase64(bytes));
         return true;

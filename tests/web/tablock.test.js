@@ -10,16 +10,13 @@ const { makeTabLock } = require('../../web/tablock');
 // A browser profile as the tab lock sees it: one storage, one lock manager
 // (the Web Locks a tab uses: ifAvailable, a signal, steal), one message bus
 // and one clock. Whatever the browser hands a tab (a lock granted or taken,
-// a message, a timer) is a task of that tab; settle() runs the tasks in
-// order, letting promises settle between them, and a frozen tab's tasks wait
-// until it is woken.
+// a message, a timer, another tab's storage write) is a task of that tab;
+// settle() runs the tasks in order, letting promises settle between them,
+// and a frozen tab's tasks wait until it is woken. As in chromium, each tab
+// reads its own copy of the storage, which another tab's write reaches only
+// as such a task.
 function makeProfile() {
-  const items = new Map();
-  const storage = {
-    getItem: (key) => (items.has(key) ? items.get(key) : null),
-    setItem: (key, value) => { items.set(key, String(value)); },
-    removeItem: (key) => { items.delete(key); },
-  };
+  const stored = new Map();
   const tasks = [];
   const timers = new Set();
   const tabs = new Set();
@@ -49,6 +46,18 @@ function makeProfile() {
   function openTab(id) {
     const tab = { id, frozen: false, closed: false };
     tab.post = (run) => tasks.push({ tab, run });
+    const copy = new Map(stored);
+    const write = (change) => {
+      change(copy);
+      change(stored);
+      for (const other of tabs) if (other !== tab) other.post(() => change(other.copy));
+    };
+    tab.copy = copy;
+    tab.storage = {
+      getItem: (key) => (copy.has(key) ? copy.get(key) : null),
+      setItem: (key, value) => write((items) => items.set(key, String(value))),
+      removeItem: (key) => write((items) => items.delete(key)),
+    };
     tab.locks = {
       request: (name, options, callback) => new Promise((resolve, reject) => {
         const request = { tab, name, callback, resolve, reject };
@@ -113,7 +122,7 @@ function makeProfile() {
   }
 
   return {
-    storage,
+    stored: (key) => (stored.has(key) ? stored.get(key) : null),
     openTab,
     settle,
     // Lets ms go by: each timer then due is a task of its tab.
@@ -130,22 +139,30 @@ function makeProfile() {
 }
 
 // A tab whose page does with the lock what the page does: it reads the
-// stored city as it starts to play, and saves it when asked to hand it over.
-// told lists what the lock told the page.
+// stored city as it starts to play (and notes whose mark it found then),
+// saves it when asked to hand it over, and writes only while it owns the
+// city. told lists what the lock told the page.
 async function openPage(profile, id) {
   const tab = profile.openTab(id);
-  const page = { tab, told: [], read: undefined };
-  page.save = (city) => profile.storage.setItem('city', city);
+  const page = { tab, told: [], read: undefined, ownerAtRead: undefined };
+  page.save = (city) => {
+    if (page.lock.owns()) tab.storage.setItem('city', city);
+  };
   page.lock = makeTabLock({
+    id,
     name: 'city',
+    storage: tab.storage,
+    markKey: 'owner',
     locks: tab.locks,
     channel: tab.channel,
     setTimeout: tab.setTimeout,
     clearTimeout: tab.clearTimeout,
+    nextTask: tab.post,
     on: {
       play() {
         page.told.push('play');
-        page.read = profile.storage.getItem('city');
+        page.read = tab.storage.getItem('city');
+        page.ownerAtRead = tab.storage.getItem('owner');
       },
       wait(canTakeOver) {
         page.told.push(canTakeOver ? 'wait' : 'wait, no take-over');
@@ -209,5 +226,41 @@ test('a take-over not answered within 3 s takes the city all the same', async ()
   assert.deepEqual([second.lock.state, second.told], ['handing over', ['wait']]);
   await profile.pass(1);
   assert.deepEqual([second.lock.state, second.read], ['playing', 'saved as it froze']);
+  // Marked the owner before it read: a late write of the first finds out.
+  assert.equal(second.ownerAtRead, 'second');
   assert.deepEqual(first.told, ['play']);
 });
+
+// Woken, the first tab still thinks it plays, and has waiting a take-over to
+// answer, its lock taken and the second tab's writes to hear about. Whatever
+// it does first, it writes nothing, hands nothing over and stops once.
+test('a tab that lost the city and then resumes writes nothing and stops', async () => {
+  const cases = [
+    // The page plays on (and so may save) only after the hold.
+    ['plays on after the hold', (first) => first.lock.afterHold(3000, () => first.save("first's late"))],
+    ['hears the take-over first', () => {}],
+  ];
+  for (const [what, resume] of cases) {
+    const { profile, first, second } = await twoTabs();
+    first.tab.frozen = true;
+    second.lock.takeOver();
+    await profile.pass(3000);
+    second.save("second's");
+    first.tab.frozen = false;
+    resume(first);
+    await profile.settle();
+    assert.equal(profile.stored('city'), "second's", what);
+    assert.deepEqual([first.lock.state, first.told], ['stopped', ['play', 'lost']], what);
+    assert.equal(second.lock.owns(), true, what);
+  }
+});
+
+// A take-over waits 3 s for an answer: a tab held for less cannot have lost
+// the city meanwhile, and plays on at once, as if it had not been held.
+test('a tab held briefly plays on at once', async () => {
+  const { first } = await twoTabs();
+  const after = [];
+  for (const heldMs of [1499, 1500]) first.lock.afterHold(heldMs, () => after.push(heldMs));
+  assert.deepEqual(after, [1499]);
+});
+
