@@ -27,94 +27,124 @@ async function cityInPlay(page) {
   }));
 }
 
-// Two tabs with the town stored: the first plays it, the second waits. The
-// clock is the browser's: the test clock runs in every tab at once, and
-// cannot while a dialog holds one.
-async function townInTwoTabs() {
+// A tab that waits for the city.
+async function waitingTab(context) {
+  const page = await openTab(context, { waitForStart: false });
+  await page.waitForSelector('#waiting');
+  return page;
+}
+
+// Takes the city over, after 3 s without an answer, plants a tree on it and
+// hides the tab, which saves it. Returns what it stored. The tab played with
+// is brought to the front: a tab behind draws no frames, and Playwright
+// waits for frames before a click.
+async function takeOverUnanswered(page, [col, row]) {
+  await page.bringToFront();
+  await page.click('#takeOver');
+  await started(page);
+  await chooseTool(page, 33);
+  await click(page, col, row);
+  await hide(page);
+  const saved = await stored(page);
+  assert.notEqual(kindAt(saved, col, row), 100, 'the new owner built and saved');
+  return saved;
+}
+
+// What holds a tab: a question it cannot answer until it is answered, or a
+// freeze. Headless chromium freezes no tab, so the tab is told it freezes
+// (it saves), held by a dialog as a frozen tab is held, and told it resumes
+// as the dialog closes. Each returns what lets the tab go.
+const Holds = {
+  async 'the New city question'(page) {
+    await page.click('#mnuFile');
+    const asked = page.waitForEvent('dialog');
+    // The click returns once the question is answered.
+    const clicking = page.click('#mnuNew', { timeout: 0 });
+    const question = await asked;
+    return async () => {
+      await question.accept();
+      await clicking;
+    };
+  },
+  async 'the Import question'(page) {
+    const asked = page.waitForEvent('dialog');
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), menu(page, 'mnuImport')]);
+    await chooser.setFiles({ name: 'later.bin', mimeType: 'application/octet-stream', buffer: withMonth(Town, 3, 1950) });
+    const question = await asked;
+    return () => question.accept();
+  },
+  async 'a freeze'(page) {
+    const asked = page.waitForEvent('dialog');
+    const frozen = page.evaluate(() => {
+      document.dispatchEvent(new Event('freeze'));
+      alert('frozen');
+      document.dispatchEvent(new Event('resume'));
+    });
+    const dialog = await asked;
+    return async () => {
+      await dialog.dismiss();
+      await frozen;
+    };
+  },
+};
+
+// A held tab cannot answer a take-over: after 3 s the other tab takes the
+// city, plants a tree and saves. A question answered after that changes
+// nothing, yes as it is, and a frozen tab finds the take-over waiting as it
+// wakes; either writes nothing and stops, saying so. The tabs go one after
+// the other through one profile, with the browser's own clock: the test
+// clock runs in every tab at once, and cannot while a dialog holds one.
+test('a tab held while another takes the city writes nothing when it runs again', async () => {
   const context = await session.browser.newContext({ viewport: { width: 800, height: 600 }, serviceWorkers: 'block' });
   await context.addInitScript(([key, b64]) => {
     if (localStorage.getItem(key) === null) localStorage.setItem(key, b64);
   }, [StorageKey, Town.toString('base64')]);
-  const first = await openTab(context);
-  const second = await openTab(context, { waitForStart: false });
-  await second.waitForSelector('#waiting');
-  // The tab played with is in front: a tab behind draws no frames, and
-  // Playwright waits for frames before a click.
-  await first.bringToFront();
-  return { context, first, second };
-}
-
-// The second tab takes the city over after 3 s without an answer, builds a
-// zone on it and is hidden, which saves it. Returns what it stored.
-async function takeOverUnanswered(second, [col, row]) {
-  await second.bringToFront();
-  await second.click('#takeOver');
-  await started(second);
-  await click(second, col, row);
-  await hide(second);
-  const saved = await stored(second);
-  assert.equal(kindAt(saved, col, row), 0, 'the second tab built and saved');
-  return saved;
-}
-
-// A question holds its tab, which cannot answer a take-over: after 3 s the
-// other tab takes the city. The answer that comes after changes nothing,
-// neither the stored city nor the one in play, and the tab stops, saying so.
-test('a question answered after another tab took the city changes nothing', async () => {
-  const questions = {
-    'New city': async (page) => {
-      await page.click('#mnuFile');
-      // The click returns once the question is answered.
-      return page.click('#mnuNew', { timeout: 0 });
-    },
-    Import: async (page) => {
-      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), menu(page, 'mnuImport')]);
-      await chooser.setFiles({ name: 'later.bin', mimeType: 'application/octet-stream', buffer: withMonth(Town, 3, 1950) });
-    },
-  };
-  for (const [what, ask] of Object.entries(questions)) {
-    const { context, first, second } = await townInTwoTabs();
-    const asked = first.waitForEvent('dialog');
-    const asking = ask(first);
-    const question = await asked;
-    const saved = await takeOverUnanswered(second, freeCells(Town)[0]);
-    await question.accept();
-    await asking;
-    await first.waitForSelector('#elsewhere');
-    assert.ok((await stored(second)).equals(saved), `${what}: the stored city changed`);
-    const inPlay = header(await cityInPlay(first));
-    assert.deepEqual([inPlay.money, inPlay.year], [250000, 1923], `${what}: the city in play changed`);
-    assert.deepEqual([...first.errors, ...second.errors], [], what);
-    await context.close();
+  const [frozenTree, ...planted] = freeCells(Town);
+  let player = await openTab(context);
+  for (const [what, hold] of Object.entries(Holds)) {
+    const taker = await waitingTab(context);
+    await player.bringToFront();
+    // A frozen tab saved as it froze: its last tree goes to the next.
+    if (what === 'a freeze') {
+      await chooseTool(player, 33);
+      await click(player, ...frozenTree);
+    }
+    const before = header(await cityInPlay(player));
+    const letGo = await hold(player);
+    const saved = await takeOverUnanswered(taker, planted.shift());
+    if (what === 'a freeze') assert.notEqual(kindAt(saved, ...frozenTree), 100, what);
+    await letGo();
+    await player.waitForSelector('#elsewhere');
+    // Hidden again, a tab that still played would save.
+    await hide(player);
+    assert.ok((await stored(taker)).equals(saved), `${what}: the stored city changed`);
+    const after = header(await cityInPlay(player));
+    assert.deepEqual([after.money, after.year], [before.money, before.year], `${what}: the city in play changed`);
+    assert.deepEqual([...player.errors, ...taker.errors], [], what);
+    player = taker;
   }
+  await context.close();
 });
 
-// A browser freezes a tab in the background; the tab saves as it freezes
-// and then cannot answer. Headless chromium freezes no tab, so the tab is
-// told it freezes, held by a dialog as a frozen tab is held, and told it
-// resumes as the dialog closes; meanwhile the other tab takes the city.
-// Woken, the tab finds the take-over waiting for an answer.
-test('a frozen tab woken after a take-over writes nothing and stops', async () => {
-  const { context, first, second } = await townInTwoTabs();
-  const [built, zoned] = freeCells(Town);
-  await chooseTool(first, 33);
-  await click(first, ...built);
-  const held = first.waitForEvent('dialog');
-  const woken = first.evaluate(() => {
-    document.dispatchEvent(new Event('freeze'));
-    alert('frozen');
+// The game stands still while the tab is frozen, and plays on once the tab,
+// woken, finds the city still its own. The test clock lets a month's time go
+// by while it is frozen, a hold long enough that the tab asks in a task of
+// its own.
+test('a tab frozen and woken with the city still its own plays on', async () => {
+  const page = await openPage();
+  await page.evaluate(() => document.dispatchEvent(new Event('freeze')));
+  await page.clock.runFor(6000);
+  await page.evaluate(() => new Promise((resolve) => {
     document.dispatchEvent(new Event('resume'));
-  });
-  const frozen = await held;
-  const saved = await takeOverUnanswered(second, zoned);
-  assert.notEqual(kindAt(saved, ...built), 100, 'the second tab plays what the first saved as it froze');
-  await frozen.dismiss();
-  await woken;
-  await first.waitForSelector('#elsewhere');
-  await hide(first);
-  assert.ok((await stored(second)).equals(saved));
-  assert.deepEqual([...first.errors, ...second.errors], []);
-  await context.close();
+    // A task after the one the page asks in.
+    const channel = new MessageChannel();
+    channel.port1.onmessage = resolve;
+    channel.port2.postMessage(null);
+  }));
+  await page.clock.runFor(5000);
+  assert.equal(header(await exportCity(page)).month, 2);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
 });
 
 // The owner mark names another tab, as it does once another tab has taken
