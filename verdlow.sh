@@ -143,14 +143,16 @@ case "${1:-}" in
         (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
         # The browser tests wait on chromium much of the time: a minute of
         # fuzzing the save file, and the play that follows it, runs beside
-        # them. The random page run takes a minute too; it goes beside the
-        # other browser tests.
+        # them. The random page run takes the longest; it goes first, and
+        # the other browser tests one after the other beside it. The page's
+        # own files are tested by Node alone.
         step "the browser version played in headless chromium, and a minute of fuzzing"
         run_fuzzers 60 >build/fuzz/run.log 2>&1 &
         fuzzing=$!
         web=0 fuzz=0
         VERDLOW_SNAPSHOT=$PWD/build/check/snapshot node --test --test-concurrency=2 \
-            tests/web/page.test.js tests/web/random.test.js || web=1
+            tests/web/random.test.js tests/web/page.test.js tests/web/tabs.test.js \
+            tests/web/tablock.test.js tests/web/rooms.test.js || web=1
         wait $fuzzing || fuzz=1
         cat build/fuzz/run.log
         (( web == 0 && fuzz == 0 )) || exit 1

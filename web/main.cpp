@@ -1,14 +1,16 @@
 // The web shell's half in WebAssembly: the handlers the page calls, the
 // platform hooks of a browser, and the pixels and texts the page shows. The
-// page itself (controls, timers, input, storage) is web/page.js.
+// page's one way in is web/bridge.js.
+//
+// Texts cross as UTF-8 both ways. A call that hands out bytes or a text
+// returns where its answer lies: a small record of 32-bit words the page
+// reads at once, the first two of which say where the bytes are and how
+// many. Each call keeps its own answer until it is called again.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "web/protocol.h"
 
 namespace {
 
@@ -23,13 +26,43 @@ namespace {
 EM_JS(int, StoreSave, (const uint8_t* bytes, int length),
       { return Module.storeSave(HEAPU8.subarray(bytes, bytes + length)) ? 1 : 0; });
 
+// Where a call's bytes lie, as the page reads it.
+struct Handout {
+    uintptr_t Where = 0;
+    uint32_t Length = 0;
+};
+
+// The bytes a call hands out, kept until that call comes again.
+class Kept {
+public:
+    const Handout* Hand(std::string bytes) {
+        bytes_ = std::move(bytes);
+        out_ = {reinterpret_cast<uintptr_t>(bytes_.data()), static_cast<uint32_t>(bytes_.size())};
+        return &out_;
+    }
+
+private:
+    std::string bytes_;
+    Handout out_;
+};
+
+// Bytes the page put in the module's memory.
+std::span<const uint8_t> Bytes(const uint8_t* bytes, int length) {
+    return {bytes, bytes == nullptr || length < 0 ? 0 : static_cast<size_t>(length)};
+}
+std::string_view Text(const uint8_t* utf8, int length) {
+    const auto bytes = Bytes(utf8, length);
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The stored city the page handed over at start, for start-up's read of
+// save.bin; gone once start-up has read it.
+std::vector<uint8_t> StoredCity;
+
 // The map and the buttons as the canvas wants them: RGBA bytes, opaque.
 std::vector<uint32_t> ScreenRgba;
 std::vector<uint32_t> FaceRgba;
 std::vector<uint8_t> RowsPut;  // 1 for each row the last VerdlowScreen brought up to date
-std::vector<uint8_t> Exported;
-std::string Text;  // the last text handed out
-std::string LastError;
 
 void ToRgba(const Surface& s, std::vector<uint32_t>& out) {
     out.resize(s.Px.size());
@@ -37,189 +70,120 @@ void ToRgba(const Surface& s, std::vector<uint32_t>& out) {
     for (size_t i = 0; i < s.Px.size(); ++i) out[i] = s.Px[i] | 0xFF000000u;
 }
 
-// A JSON string of plain bytes; the page reads the bytes as Latin-1.
-void AppendJsonString(std::string& out, const char* text) {
-    out += '"';
-    for (const char* p = text; *p != '\0'; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
-
-// Bytes the page put in the module's memory.
-std::span<const uint8_t> Bytes(const uint8_t* bytes, int length) {
-    return {bytes, bytes == nullptr || length < 0 ? 0 : static_cast<size_t>(length)};
-}
-
 // The pictures the page shows, by the handle the page is given for each.
 std::vector<const Surface*> Pictures;
 
-// The labels the game writes, by control name, and their texts as last
-// handed out.
-struct ShownText {
-    const char* Name;
-    const std::string* Text;
-    std::string Shown;
-};
-std::vector<ShownText> ShownTexts;
-std::string ShownCaption;
-bool TextsFresh = false;  // nothing handed out yet
-
-// Whether the page shows a text other than the game's now.
-bool Stale(const ShownText& t) {
-    return !TextsFresh || t.Shown != *t.Text;
-}
-bool CaptionStale() {
-    return !TextsFresh || ShownCaption != Form1.Caption;
-}
-
-void AppendPair(std::string& out, const char* key, int value) {
-    AppendJsonString(out, key);
-    out += ':' + std::to_string(value);
-}
-
-// The window's layout table as a JSON array of rows, in building order; a
-// picture or button row also carries its picture's handle, a button its
-// tooltip.
-std::string LayoutJson() {
-    std::string out = "[";
-    for (const LayoutControl& c : WindowLayout) {
-        if (out.size() > 1) out += ',';
-        const char* kind = "";
-        const Surface* picture = nullptr;
-        switch (c.Kind) {
-            case ControlKind::MapView:
-                kind = "map";
-                break;
-            case ControlKind::Frame:
-                kind = "frame";
-                break;
-            case ControlKind::Label:
-                kind = "label";
-                break;
-            case ControlKind::Picture:
-                kind = "picture";
-                picture = std::string_view(c.Name) == "LBLPPOP" ? &GFX::LBLPPOP : &GFX::LBLLYI;
-                break;
-            case ControlKind::PaletteButton:
-                kind = "button";
-                picture = &Selector[c.Selector];
-                break;
-        }
-        out += "{\"kind\":";
-        AppendJsonString(out, kind);
-        out += ",\"name\":";
-        AppendJsonString(out, c.Name);
-        out += ",\"parent\":";
-        AppendJsonString(out, c.Parent);
-        out += ",\"caption\":";
-        AppendJsonString(out, c.Caption);
-        for (const auto& [key, value] :
-             {std::pair{"x", c.X}, {"y", c.Y}, {"w", c.W}, {"h", c.H}, {"selector", c.Selector}}) {
-            out += ',';
-            AppendPair(out, key, value);
-        }
-        out += c.HidesCursor ? ",\"hides\":true" : ",\"hides\":false";
-        out += c.Bordered ? ",\"bordered\":true" : ",\"bordered\":false";
-        out += c.Shows != nullptr ? ",\"shows\":true" : ",\"shows\":false";
-        out += c.TitleFont ? ",\"titleFont\":true" : ",\"titleFont\":false";
-        if (c.Colour >= 0) {
-            char colour[8];
-            std::snprintf(colour, sizeof colour, "#%06x", c.Colour & 0xFFFFFF);
-            out += ",\"colour\":";
-            AppendJsonString(out, colour);
-        }
-        if (picture != nullptr) {
-            out += ',';
-            AppendPair(out, "picture", static_cast<int>(Pictures.size()));
-            Pictures.push_back(picture);
-        }
-        if (c.Kind == ControlKind::PaletteButton) {
-            out += ",\"tooltip\":";
-            AppendJsonString(out, ToolTip(static_cast<int16_t>(c.Selector)).c_str());
-        }
-        if (c.Shows != nullptr) ShownTexts.push_back({c.Name, &(Form1.*c.Shows), {}});
-        out += '}';
+// One row of the window's layout table; a picture or button row also
+// carries its picture's handle, a button its tooltip.
+void LayoutRow(JsonObject& row, const LayoutControl& c) {
+    const char* kind = "";
+    const Surface* picture = nullptr;
+    switch (c.Kind) {
+        case ControlKind::MapView:
+            kind = "map";
+            break;
+        case ControlKind::Frame:
+            kind = "frame";
+            break;
+        case ControlKind::Label:
+            kind = "label";
+            break;
+        case ControlKind::Picture:
+            kind = "picture";
+            picture = std::string_view(c.Name) == "LBLPPOP" ? &GFX::LBLPPOP : &GFX::LBLLYI;
+            break;
+        case ControlKind::PaletteButton:
+            kind = "button";
+            picture = &Selector[c.Selector];
+            break;
     }
-    return out + "]";
-}
-
-// "key":{"name":value,...}
-void AppendObject(std::string& out, const char* key,
-                  std::initializer_list<std::pair<const char*, int>> values) {
-    AppendJsonString(out, key);
-    out += ":{";
-    for (const auto& [name, value] : values) {
-        if (out.back() != '{') out += ',';
-        AppendPair(out, name, value);
+    row.String("kind", kind)
+        .String("name", Latin1ToUtf8(c.Name))
+        .String("parent", Latin1ToUtf8(c.Parent))
+        .String("caption", Latin1ToUtf8(c.Caption))
+        .Number("x", c.X)
+        .Number("y", c.Y)
+        .Number("w", c.W)
+        .Number("h", c.H)
+        .Number("selector", c.Selector)
+        .Bool("hides", c.HidesCursor)
+        .Bool("bordered", c.Bordered)
+        .Bool("shows", c.Shows != nullptr)
+        .Bool("titleFont", c.TitleFont);
+    if (c.Colour >= 0) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%06x", c.Colour & 0xFFFFFF);
+        row.String("colour", colour);
     }
-    out += '}';
+    if (picture != nullptr) {
+        row.Number("picture", static_cast<int64_t>(Pictures.size()));
+        Pictures.push_back(picture);
+    }
+    if (c.Kind == ControlKind::PaletteButton) {
+        row.String("tooltip", Latin1ToUtf8(ToolTip(static_cast<int16_t>(c.Selector))));
+    }
 }
 
-// Everything the page needs from the game, by name, as one JSON object.
+// Everything the page needs from the game, by name: the map's size and
+// cell, the timers, the save's size, button codes, pointer facts and the
+// layout table.
 std::string NamesJson() {
     Pictures.clear();
-    ShownTexts.clear();
-    TextsFresh = false;
-    std::string out = "{";
-    AppendObject(out, "map", {{"w", MapW}, {"h", MapH}, {"cell", CellPx}, {"frame", MapFrame}});
-    out += ',';
-    AppendObject(
-        out, "timers",
-        {{"draw", MainDrawInterval}, {"month", MonthInterval}, {"firstBird", FirstBirdInterval}});
-    out += ',';
-    AppendPair(out, "saveSize", static_cast<int>(SaveFileSize));
-    out += ',';
-    AppendObject(out, "buttons",
-                 {{"left", ButtonLeft},
-                  {"right", ButtonRight},
-                  {"middle", ButtonMiddle},
-                  {"other", ButtonOther}});
-    out += ',';
-    AppendObject(out, "pointer",
-                 {{"move", static_cast<int>(PointerFact::Move)},
-                  {"down", static_cast<int>(PointerFact::ButtonDown)},
-                  {"up", static_cast<int>(PointerFact::ButtonUp)},
-                  {"lost", static_cast<int>(PointerFact::Lost)},
-                  {"overOtherControl", static_cast<int>(PointerFact::OverOtherControl)}});
-    out += ",\"layout\":" + LayoutJson();
-    return out + "}";
+    return JsonText([](JsonObject& names) {
+        names.Object("map", [](JsonObject& map) {
+            map.Number("w", MapW)
+                .Number("h", MapH)
+                .Number("cell", CellPx)
+                .Number("frame", MapFrame);
+        });
+        names.Object("timers", [](JsonObject& timers) {
+            timers.Number("draw", MainDrawInterval)
+                .Number("month", MonthInterval)
+                .Number("firstBird", FirstBirdInterval);
+        });
+        names.Number("saveSize", SaveFileSize);
+        names.Object("buttons", [](JsonObject& buttons) {
+            buttons.Number("left", ButtonLeft)
+                .Number("right", ButtonRight)
+                .Number("middle", ButtonMiddle)
+                .Number("other", ButtonOther);
+        });
+        names.Object("pointer", [](JsonObject& pointer) {
+            pointer.Number("move", static_cast<int>(PointerFact::Move))
+                .Number("down", static_cast<int>(PointerFact::ButtonDown))
+                .Number("up", static_cast<int>(PointerFact::ButtonUp))
+                .Number("lost", static_cast<int>(PointerFact::Lost))
+                .Number("overOtherControl", static_cast<int>(PointerFact::OverOtherControl));
+        });
+        names.Array("layout", [](JsonArray& layout) {
+            for (const LayoutControl& c : WindowLayout) {
+                layout.Object([&c](JsonObject& row) { LayoutRow(row, c); });
+            }
+        });
+    });
 }
 
-// The texts that changed since the last call, as a JSON object: "caption",
-// and "labels" by control name. Empty when none did.
+// The texts that changed since they were last handed out: "caption", and
+// "labels" by control name; an empty object when none did.
 std::string ChangedTextsJson() {
-    std::string labels;
-    for (ShownText& t : ShownTexts) {
-        if (!Stale(t)) continue;
-        t.Shown = *t.Text;
-        labels += labels.empty() ? "{" : ",";
-        AppendJsonString(labels, t.Name);
-        labels += ':';
-        AppendJsonString(labels, t.Shown.c_str());
-    }
-    std::string out;
-    if (CaptionStale()) {
-        ShownCaption = Form1.Caption;
-        out = "{\"caption\":";
-        AppendJsonString(out, ShownCaption.c_str());
-    }
-    TextsFresh = true;
-    if (!labels.empty()) {
-        out += out.empty() ? "{" : ",";
-        out += "\"labels\":" + labels + "}";
-    }
-    return out.empty() ? out : out + "}";
+    std::string caption;
+    bool captionChanged = false;
+    std::vector<std::pair<std::string, std::string>> labels;
+    TakeChangedTexts(
+        [&](const std::string& text) {
+            caption = Latin1ToUtf8(text);
+            captionChanged = true;
+        },
+        [&](std::string_view name, const std::string& text) {
+            labels.emplace_back(Latin1ToUtf8(name), Latin1ToUtf8(text));
+        });
+    return JsonText([&](JsonObject& changed) {
+        if (captionChanged) changed.String("caption", caption);
+        if (labels.empty()) return;
+        changed.Object("labels", [&](JsonObject& byName) {
+            for (const auto& [name, text] : labels) byName.String(name, text);
+        });
+    });
 }
 
 // Moves whenever the texts came to differ from those last handed out; the
@@ -229,8 +193,7 @@ int32_t TextsVersion = 0;
 bool TextsNoted = false;  // the move for texts not yet handed out is made
 
 void NoteTexts() {
-    if (TextsNoted) return;
-    if (!CaptionStale() && std::none_of(ShownTexts.begin(), ShownTexts.end(), Stale)) return;
+    if (TextsNoted || !TextsChanged()) return;
     ++TextsVersion;
     TextsNoted = true;
 }
@@ -239,34 +202,47 @@ void NoteTexts() {
 
 extern "C" {
 
-// Start-up: the stored city (if any) is put where start-up reads save.bin.
+// Start-up, with the stored city (if any) as start-up's save.bin.
 EMSCRIPTEN_KEEPALIVE void VerdlowStart(const uint8_t* saved, int length) {
-    SaveFilePath = "/save.bin";
-    if (saved != nullptr && length > 0) {
-        std::ofstream f(SaveFilePath, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(saved), length);
-    }
+    SaveFilePath = "save.bin";
+    const auto bytes = Bytes(saved, length);
+    StoredCity.assign(bytes.begin(), bytes.end());
     // A page cannot run its event loop inside a call: the pump returns at once.
     Platform.PumpEvents = [] { return true; };
     Platform.TimeGetTime = [] {
         // performance.now(), as a wrapping 32-bit millisecond count.
         return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
     };
-    Platform.WriteFileAtomically = [](const std::string&, const std::vector<uint8_t>& bytes,
+    Platform.WriteFileAtomically = [](const std::string&, const std::vector<uint8_t>& city,
                                       std::string* error) {
-        if (StoreSave(bytes.data(), static_cast<int>(bytes.size())) != 0) return true;
+        if (StoreSave(city.data(), static_cast<int>(city.size())) != 0) return true;
         if (error != nullptr) *error = "this browser refused to store the city";
         return false;
     };
+    // The page keeps no files: save.bin is the city it handed over.
+    Platform.ReadFile = [](const std::string& path, size_t maxBytes, std::vector<uint8_t>* out,
+                           std::string* error) {
+        out->clear();
+        if (path != SaveFilePath || StoredCity.empty()) {
+            if (error != nullptr) *error = "there is no such file";
+            return false;
+        }
+        out->assign(StoredCity.begin(), StoredCity.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                 maxBytes, StoredCity.size())));
+        return true;
+    };
     OnWindowLoad();
+    StoredCity = {};
     NoteTexts();
 }
 
-// What the page needs from the game, by name (see NamesJson), handed out as
-// a text once the module is up.
-EMSCRIPTEN_KEEPALIVE const char* VerdlowNames() {
-    Text = NamesJson();
-    return Text.data();
+// What the page needs from the game, by name (see NamesJson), as UTF-8 JSON.
+// The page builds its controls from it; every text is handed out afresh
+// after.
+EMSCRIPTEN_KEEPALIVE const Handout* VerdlowNames() {
+    static Kept names;
+    ForgetShownTexts();
+    return names.Hand(NamesJson());
 }
 
 EMSCRIPTEN_KEEPALIVE void VerdlowDrawTick() {
@@ -303,24 +279,27 @@ EMSCRIPTEN_KEEPALIVE int VerdlowSelectorBorder(int i) {
 }
 
 // The texts that changed since the last call (see ChangedTextsJson), as
-// Latin-1 bytes without a terminator; of length 0 when none did.
-EMSCRIPTEN_KEEPALIVE const char* VerdlowTexts() {
-    Text = ChangedTextsJson();
+// UTF-8 JSON.
+EMSCRIPTEN_KEEPALIVE const Handout* VerdlowTexts() {
+    static Kept texts;
     TextsNoted = false;
-    return Text.data();
+    return texts.Hand(ChangedTextsJson());
 }
 // Where TextsVersion lies, for the page to read.
 EMSCRIPTEN_KEEPALIVE const int32_t* VerdlowTextsVersion() {
     return &TextsVersion;
 }
-// The length of the last text handed out.
-EMSCRIPTEN_KEEPALIVE int VerdlowTextLength() {
-    return static_cast<int>(Text.size());
-}
 
 // The map's RGBA pixels, brought up to date in the rows that changed since
-// the last call. Writes the first and one past the last changed row.
-EMSCRIPTEN_KEEPALIVE const uint32_t* VerdlowScreen(int* firstRow, int* endRow) {
+// the last call: where they lie and their byte count, the first and one past
+// the last changed row, and where a byte per row says which rows were put.
+struct ScreenHandout {
+    Handout Pixels;
+    int32_t FirstRow, EndRow;
+    uintptr_t RowsPut;
+};
+EMSCRIPTEN_KEEPALIVE const ScreenHandout* VerdlowScreen() {
+    static ScreenHandout out;
     const int w = pbSCREEN.W, h = pbSCREEN.H;
     const bool fresh = ScreenRgba.size() != pbSCREEN.Px.size();
     if (fresh) ScreenRgba.assign(pbSCREEN.Px.size(), 0);
@@ -337,67 +316,80 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* VerdlowScreen(int* firstRow, int* endRow) {
         if (first == h) first = y;
         end = y + 1;
     }
-    *firstRow = first;
-    *endRow = end;
-    return ScreenRgba.data();
-}
-EMSCRIPTEN_KEEPALIVE const uint8_t* VerdlowRowsPut() {
-    return RowsPut.data();
+    out = {{reinterpret_cast<uintptr_t>(ScreenRgba.data()),
+            static_cast<uint32_t>(ScreenRgba.size() * sizeof(uint32_t))},
+           first,
+           end,
+           reinterpret_cast<uintptr_t>(RowsPut.data())};
+    return &out;
 }
 
-// A fixed picture by the handle its layout row carries.
-EMSCRIPTEN_KEEPALIVE const uint32_t* VerdlowPicture(int which, int* w, int* h) {
-    if (which < 0 || static_cast<size_t>(which) >= Pictures.size()) return nullptr;
+// A fixed picture by the handle its layout row carries: where its RGBA
+// pixels lie, their byte count, its width and height; no bytes for a handle
+// it does not know.
+struct PictureHandout {
+    Handout Pixels;
+    int32_t W, H;
+};
+EMSCRIPTEN_KEEPALIVE const PictureHandout* VerdlowPicture(int which) {
+    static PictureHandout out;
+    out = {};
+    if (which < 0 || static_cast<size_t>(which) >= Pictures.size()) return &out;
     const Surface* s = Pictures[static_cast<size_t>(which)];
     ToRgba(*s, FaceRgba);
-    *w = s->W;
-    *h = s->H;
-    return FaceRgba.data();
+    out = {{reinterpret_cast<uintptr_t>(FaceRgba.data()),
+            static_cast<uint32_t>(FaceRgba.size() * sizeof(uint32_t))},
+           s->W,
+           s->H};
+    return &out;
 }
 
 // File menu. Each returns 1 when the city was saved, 0 when it is in play
 // but could not be stored.
 EMSCRIPTEN_KEEPALIVE int VerdlowNewCity() {
-    LastError.clear();
-    const int saved = OnNewCityCommand(&LastError) ? 1 : 0;
+    std::string error;
+    const int saved = OnNewCityCommand(&error) ? 1 : 0;
     NoteTexts();
     return saved;
 }
-EMSCRIPTEN_KEEPALIVE int VerdlowImport(const uint8_t* bytes, int length) {
-    LastError.clear();
-    const int saved = OnImportCommand(Bytes(bytes, length), &LastError) ? 1 : 0;
+// Import: the file's name (UTF-8) and its bytes are offered to the game,
+// which refuses them or asks its question; the answer goes to
+// VerdlowAnswerImport. The sentence is the file's name in the game's words,
+// which are ASCII, handed out as UTF-8 after a 32-bit word that is 1 when it
+// is a question.
+struct OfferHandout {
+    Handout Sentence;
+    int32_t Ask;
+};
+EMSCRIPTEN_KEEPALIVE const OfferHandout* VerdlowOfferImport(const uint8_t* name, int nameLength,
+                                                            const uint8_t* bytes, int length) {
+    static Kept sentence;
+    static OfferHandout out;
+    const ImportOffer offer = OfferImport(Text(name, nameLength), Bytes(bytes, length));
+    out = {*sentence.Hand(ValidUtf8(offer.Sentence)), offer.Ask ? 1 : 0};
+    return &out;
+}
+EMSCRIPTEN_KEEPALIVE int VerdlowAnswerImport(int yes) {
+    std::string error;
+    const int saved = AnswerImport(yes != 0, &error) ? 1 : 0;
     NoteTexts();
     return saved;
 }
-// Import's check and its question for the file the player chose, as texts
-// (see VerdlowTextLength): the sentence why the bytes are not a city (empty
-// when they are one), and the question that names both cities. The file's
-// name comes and goes as UTF-8; the game adds only ASCII to it.
-EMSCRIPTEN_KEEPALIVE const char* VerdlowCityFileFault(const char* name, const uint8_t* bytes,
-                                                      int length) {
-    Text = CityFileFault(name, Bytes(bytes, length));
-    return Text.data();
+// The first rule of the city that play since the last call broke, in words,
+// empty while all hold: the page's random test asks.
+EMSCRIPTEN_KEEPALIVE const Handout* VerdlowBrokenCityRule() {
+    static Kept broken;
+    return broken.Hand(Latin1ToUtf8(BrokenCityRule()));
 }
-EMSCRIPTEN_KEEPALIVE const char* VerdlowImportQuestion(const char* name, const uint8_t* bytes,
-                                                       int length) {
-    Text = ImportQuestion(name, Bytes(bytes, length));
-    return Text.data();
-}
-// The first rule of the city that play since the last call broke, as a text
-// (see VerdlowTextLength), empty while all hold: the page's random test asks.
-EMSCRIPTEN_KEEPALIVE const char* VerdlowBrokenCityRule() {
-    Text = BrokenCityRule();
-    return Text.data();
-}
-EMSCRIPTEN_KEEPALIVE const uint8_t* VerdlowExport(int* length) {
-    Exported = ExportCity();
-    *length = static_cast<int>(Exported.size());
-    return Exported.data();
+EMSCRIPTEN_KEEPALIVE const Handout* VerdlowExport() {
+    static Kept exported;
+    const std::vector<uint8_t> city = ExportCity();
+    return exported.Hand(std::string(city.begin(), city.end()));
 }
 // The close box: saves the city as it stands.
 EMSCRIPTEN_KEEPALIVE int VerdlowClose() {
-    LastError.clear();
-    return OnWindowClose(&LastError) ? 1 : 0;
+    std::string error;
+    return OnWindowClose(&error) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void* VerdlowAlloc(int length) {

@@ -12,6 +12,7 @@ const path = require('node:path');
 const { Root, WebDir, SaveFileSize, serve, launch } = require('./helpers');
 const {
   StorageKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
+  kindAt, freeCells, withMonth, mapPoint, cell, hover, click, chooseTool, stored,
 } = require('./pages');
 const { decodePng } = require('./png');
 
@@ -19,43 +20,6 @@ const Snapshot = process.env.VERDLOW_SNAPSHOT || path.join(Root, 'build/check/sn
 
 useBrowser();
 
-function kindAt(bytes, col, row) {
-  return bytes.readInt16LE(10 + 38 * (25 * col + row));
-}
-// The free cells of a city, as [col, row].
-function freeCells(bytes) {
-  const free = [];
-  for (let i = 0; i < 29 * 25; ++i) {
-    if (kindAt(bytes, i % 29, Math.floor(i / 29)) === 100) free.push([i % 29, Math.floor(i / 29)]);
-  }
-  return free;
-}
-function withMonth(bytes, month, year) {
-  const b = Buffer.from(bytes);
-  b.writeInt16LE(month, 8);
-  if (year !== undefined) b.writeInt16LE(year, 6);
-  return b;
-}
-
-// The page point over map pixel (x, y), or over the centre of cell (col, row).
-async function mapPoint(page, x, y) {
-  const box = await page.locator('#pbSCREEN').boundingBox();
-  return { x: box.x + x * (box.width / 377), y: box.y + y * (box.height / 325) };
-}
-const cell = (page, col, row) => mapPoint(page, col * 13 + 6, row * 13 + 6);
-
-async function hover(page, col, row) {
-  const p = await cell(page, col, row);
-  await page.mouse.move(p.x, p.y);
-}
-async function click(page, col, row, button = 'left') {
-  await hover(page, col, row);
-  await page.mouse.down({ button });
-  await page.mouse.up({ button });
-}
-async function chooseTool(page, i) {
-  await page.click(`#Selector${i}`);
-}
 async function frame(page) {
   await page.clock.runFor(50);
 }
@@ -85,10 +49,6 @@ async function importCity(page, buffer) {
   await chooseImport(page, buffer);
   assert.match(await text(page, 'notice'), /^Imported/);
   await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
-}
-async function stored(page) {
-  const b64 = await page.evaluate((key) => localStorage.getItem(key), StorageKey);
-  return b64 === null ? null : Buffer.from(b64, 'base64');
 }
 const text = (page, id) => page.locator(`#${id}`).textContent();
 
@@ -373,6 +333,43 @@ test('Import refuses a file that is not a city with a sentence, and changes noth
   await page.context().close();
 });
 
+// The game's own rules for buildings: a structure cell with no 2 x 2
+// building over it, or a building without its three structure cells, is no
+// city the game could have written.
+test('Import refuses a city whose buildings are not whole, and changes nothing', async () => {
+  const page = await openPage();
+  await importCity(page, Town);
+  await chooseTool(page, 33);
+  await click(page, ...freeCells(Town)[0]);
+  const played = await exportCity(page);
+  await page.hover('#lblPOP');
+  await frame(page);
+  const picture = await canvasPixels(page);
+  // A free cell in free land, the last free one so that it is not the one
+  // just planted.
+  const [col, row] = freeCells(Town).reverse().find(([c, r]) => [-1, 0, 1].every((dc) => [-1, 0, 1].every((dr) =>
+    c + dc >= 0 && c + dc < 29 && r + dr >= 0 && r + dr < 25 && kindAt(Town, c + dc, r + dr) === 100)));
+  const withKind = (kind) => {
+    const b = Buffer.from(Town);
+    b.writeInt16LE(kind, 10 + 38 * (25 * col + row));
+    return b;
+  };
+  const files = [
+    ['lone.bin', 200, `the cell in column ${col + 1}, row ${row + 1} is part of a building that is not there.`],
+    ['broken.bin', 21, `the building in column ${col + 1}, row ${row + 1} lacks its part in column ${col + 2}, row ${row + 1}.`],
+  ];
+  for (const [name, kind, why] of files) {
+    assert.equal(await chooseImport(page, withKind(kind), name), null, `${name}: no question`);
+    assert.equal(await text(page, 'notice'), `${name} is not a Verdlow city: ${why}`);
+    assert.ok((await exportCity(page)).equals(played), name);
+    assert.ok((await stored(page)).equals(Town), name);
+    await frame(page);
+    assert.ok((await canvasPixels(page)).equals(picture), `${name}: the map picture changed`);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('a city comes in only after a yes to the question that names both', async () => {
   const page = await openPage();
   const fresh = await exportCity(page);
@@ -393,6 +390,23 @@ test('a city comes in only after a yes to the question that names both', async (
   assert.equal(await chooseImport(page, longer, 'Städte 町.bin', true),
     'Replace the city in play ($250,000, JUNE 1923) with Städte 町.bin ($250,000, JUNE 1930)?');
   assert.ok((await stored(page)).equals(longer.subarray(0, SaveFileSize)));
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// The game's texts are single bytes, which the desktop shows as Latin-1;
+// they reach the page as UTF-8 inside JSON, whatever the bytes: here a
+// building's title read from a city file, with quotes, a backslash, a zero
+// byte and other control bytes among them.
+test('a title of any bytes shows as the desktop shows it', async () => {
+  const page = await openPage();
+  const [col, row] = freeCells(Town)[0];
+  const city = Buffer.from(Town);
+  const title = [0x43, 0x61, 0x66, 0xe9, 0x20, 0x22, 0x5c, 0x22, 0x00, 0x01, 0x0a, 0x7f, 0xa0, 0xff, 0x7b, 0x7d];
+  Buffer.from([...title, 0x20, 0x20, 0x20, 0x20]).copy(city, 10 + 38 * (25 * col + row) + 16);
+  await importCity(page, city);
+  await hover(page, col, row);
+  assert.equal(await text(page, 'lblZNum'), String.fromCharCode(...title));
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });

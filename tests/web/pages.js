@@ -1,5 +1,6 @@
 // The page as the browser tests open it: one server and one chromium per test
-// file, a fresh profile per page, and the save file's record fields.
+// file, a fresh profile per page, the save file's fields, and the map's cells
+// under the mouse.
 'use strict';
 
 const { before, after } = require('node:test');
@@ -55,7 +56,7 @@ async function started(page) {
   await page.waitForFunction(() => document.getElementById('Caption').textContent !== '');
 }
 
-// Record fields of a save file.
+// The header fields of a save file.
 function header(bytes) {
   return {
     money: bytes.readInt32LE(0),
@@ -63,6 +64,25 @@ function header(bytes) {
     year: bytes.readInt16LE(6),
     month: bytes.readInt16LE(8),
   };
+}
+
+// The kind of a save file's cell.
+function kindAt(bytes, col, row) {
+  return bytes.readInt16LE(10 + 38 * (25 * col + row));
+}
+// The free cells of a city, as [col, row].
+function freeCells(bytes) {
+  const free = [];
+  for (let i = 0; i < 29 * 25; ++i) {
+    if (kindAt(bytes, i % 29, Math.floor(i / 29)) === 100) free.push([i % 29, Math.floor(i / 29)]);
+  }
+  return free;
+}
+function withMonth(bytes, month, year) {
+  const b = Buffer.from(bytes);
+  b.writeInt16LE(month, 8);
+  if (year !== undefined) b.writeInt16LE(year, 6);
+  return b;
 }
 
 async function menu(page, id) {
@@ -75,6 +95,32 @@ async function exportCity(page) {
   return fs.readFileSync(await download.path());
 }
 
+// The page point over map pixel (x, y), or over the centre of cell (col, row).
+async function mapPoint(page, x, y) {
+  const box = await page.locator('#pbSCREEN').boundingBox();
+  return { x: box.x + x * (box.width / 377), y: box.y + y * (box.height / 325) };
+}
+const cell = (page, col, row) => mapPoint(page, col * 13 + 6, row * 13 + 6);
+
+async function hover(page, col, row) {
+  const p = await cell(page, col, row);
+  await page.mouse.move(p.x, p.y);
+}
+async function click(page, col, row, button = 'left') {
+  await hover(page, col, row);
+  await page.mouse.down({ button });
+  await page.mouse.up({ button });
+}
+async function chooseTool(page, i) {
+  await page.click(`#Selector${i}`);
+}
+// The stored city's bytes, or null.
+async function stored(page) {
+  const b64 = await page.evaluate((key) => localStorage.getItem(key), StorageKey);
+  return b64 === null ? null : Buffer.from(b64, 'base64');
+}
+
 module.exports = {
   StorageKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
+  kindAt, freeCells, withMonth, mapPoint, cell, hover, click, chooseTool, stored,
 };

@@ -26,20 +26,27 @@ function makeDice(seed) {
 }
 
 // What breaks the city's rules since the last call, in words, or '': the
-// game's own check, and the stored city, which must always read as a city.
+// game's own check, and the stored city, which must always read as a city
+// (the game offers it for import without a refusal).
 function cityRuleBroken() {
-  const text = (ptr) => new TextDecoder().decode(HEAPU8.subarray(ptr, ptr + Module._VerdlowTextLength()));
+  // A call's text: its record's first two words say where and how long.
+  const text = (record) => {
+    const at = HEAPU32[record >> 2];
+    return new TextDecoder().decode(HEAPU8.subarray(at, at + HEAPU32[(record >> 2) + 1]));
+  };
   const broken = text(Module._VerdlowBrokenCityRule());
   if (broken) return broken;
   const saved = localStorage.getItem('verdlow/save.bin');
   if (saved === null || saved === window.lastStoredChecked) return '';
   window.lastStoredChecked = saved;
   const bytes = Uint8Array.from(atob(saved), (c) => c.charCodeAt(0));
-  const name = new TextEncoder().encode('save.bin\0');
+  const name = new TextEncoder().encode('save.bin');
   const at = Module._VerdlowAlloc(name.length + bytes.length);
   HEAPU8.set(name, at);
   HEAPU8.set(bytes, at + name.length);
-  const fault = text(Module._VerdlowCityFileFault(at, at + name.length, bytes.length));
+  const offer = Module._VerdlowOfferImport(at, name.length, at + name.length, bytes.length);
+  const fault = HEAPU32[(offer >> 2) + 2] === 1 ? '' : text(offer);
+  Module._VerdlowAnswerImport(0);
   Module._VerdlowFree(at);
   return fault && `the stored city: ${fault}`;
 }

@@ -1,0 +1,141 @@
+// The page's one way into the game's module: every call across and every
+// read of the module's memory is here, and no other file of the page touches
+// Module or its memory. Texts cross as UTF-8 both ways. A call that hands out
+// bytes returns where a small record of 32-bit words lies, whose first two
+// say where the bytes are and how many (web/main.cpp).
+'use strict';
+
+function makeBridge() {
+  const decoder = new TextDecoder();
+  const encoder = new TextEncoder();
+
+  // Word i of the record a call returned.
+  const word = (record, i) => HEAPU32[(record >> 2) + i];
+  const signedWord = (record, i) => HEAP32[(record >> 2) + i];
+  // The bytes a record points at, in the module's memory: good until the
+  // next call into the module.
+  const bytesOf = (record) => HEAPU8.subarray(word(record, 0), word(record, 0) + word(record, 1));
+  const textOf = (record) => decoder.decode(bytesOf(record));
+
+  // Copies bytes into the module's memory for one call.
+  function withBytes(bytes, call) {
+    const ptr = Module._VerdlowAlloc(bytes.length);
+    HEAPU8.set(bytes, ptr);
+    try {
+      return call(ptr, bytes.length);
+    } finally {
+      Module._VerdlowFree(ptr);
+    }
+  }
+
+  let mapSize = null;
+  // Where the module counts the changes of its texts, and the count last
+  // seen.
+  let textsVersion = 0;
+  let textsSeen = 0;
+
+  let mapImage = null;
+  // The map's pixels in the module's memory as an image, made again only
+  // when they moved or the memory grew (which detaches the old buffer).
+  function mapImageAt(ptr) {
+    const data = mapImage && mapImage.data;
+    if (!data || data.buffer !== HEAPU8.buffer || data.byteOffset !== ptr) {
+      const w = mapSize.w;
+      const h = mapSize.h;
+      mapImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
+    }
+    return mapImage;
+  }
+
+  return {
+    // begin runs once the module is up.
+    whenReady(begin) {
+      Module.onRuntimeInitialized = begin;
+    },
+    // The game's saves go to keep(bytes), which says whether it kept them;
+    // the bytes are good during the call.
+    storeWith(keep) {
+      Module.storeSave = keep;
+    },
+
+    // What the page needs from the game, by name: the map's size, the
+    // timers, the save's size, button codes and pointer facts, the layout
+    // table with tooltips.
+    names() {
+      const names = JSON.parse(textOf(Module._VerdlowNames()));
+      mapSize = names.map;
+      textsVersion = Module._VerdlowTextsVersion();
+      return names;
+    },
+    // Start-up, from the stored city's bytes (null for none).
+    start(saved) {
+      if (saved) withBytes(saved, (p, n) => Module._VerdlowStart(p, n));
+      else Module._VerdlowStart(0, 0);
+    },
+
+    drawTick: () => Module._VerdlowDrawTick(),
+    monthTick: () => Module._VerdlowMonthTick(),
+    // Returns the interval of the next tick.
+    birdTick: () => Module._VerdlowBirdTick(),
+    pointer: (fact, button, held, x, y) => Module._VerdlowPointer(fact, button, held, x, y),
+    onMap: (x, y) => Module._VerdlowOnMap(x, y) === 1,
+    select: (tool) => Module._VerdlowSelect(tool),
+    chosen: (tool) => Module._VerdlowSelectorBorder(tool) === 1,
+
+    // The caption and the labels whose texts changed since the last call
+    // ({ caption, labels: { name: text } }, either left out when it did not
+    // change), or null when none did. Most ticks change none: the module's
+    // count stays, and nothing is asked for.
+    changedTexts() {
+      const version = HEAP32[textsVersion >> 2];
+      if (version === textsSeen) return null;
+      textsSeen = version;
+      return JSON.parse(textOf(Module._VerdlowTexts()));
+    },
+
+    // Hands each run of map rows [first, end) that changed since the last
+    // call to put(image, first, end). The image is the whole map over the
+    // module's memory, good during the call.
+    mapRows(put) {
+      const screen = Module._VerdlowScreen();
+      const first = signedWord(screen, 2);
+      const end = signedWord(screen, 3);
+      if (end <= first) return;
+      const rows = word(screen, 4);
+      const image = mapImageAt(word(screen, 0));
+      for (let y = first; y < end;) {
+        if (!HEAPU8[rows + y]) {
+          ++y;
+          continue;
+        }
+        let run = y;
+        while (run < end && HEAPU8[rows + run]) ++run;
+        put(image, y, run);
+        y = run;
+      }
+    },
+    // A fixed picture by its handle in the layout table, as a copy of its
+    // RGBA pixels: { pixels, w, h }, or null.
+    picture(which) {
+      const record = Module._VerdlowPicture(which);
+      if (word(record, 1) === 0) return null;
+      return { pixels: new Uint8ClampedArray(bytesOf(record)), w: signedWord(record, 2), h: signedWord(record, 3) };
+    },
+
+    // The File menu. newCity and answerImport return whether the city was
+    // stored.
+    newCity: () => Module._VerdlowNewCity() === 1,
+    // The game's word on a chosen file: { ask, sentence }, the question to
+    // ask, or (ask false) why the file is refused.
+    offerImport(name, bytes) {
+      return withBytes(encoder.encode(name), (namePtr, nameLength) => withBytes(bytes, (p, n) => {
+        const offer = Module._VerdlowOfferImport(namePtr, nameLength, p, n);
+        return { ask: word(offer, 2) === 1, sentence: textOf(offer) };
+      }));
+    },
+    answerImport: (yes) => Module._VerdlowAnswerImport(yes ? 1 : 0) === 1,
+    exportCity: () => bytesOf(Module._VerdlowExport()).slice(),
+    // The close box: saves the city; false when it could not be stored.
+    close: () => Module._VerdlowClose() === 1,
+  };
+}

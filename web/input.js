@@ -1,0 +1,246 @@
+// Mouse and touch: raw pointer facts to the game's pointer rules, a touch
+// that never buys by accident, and the palette's buttons.
+'use strict';
+
+// page: { game, content, view: { frame, width } (the map view, once built),
+// playing() (the game has started and not ended), show() (shows what the
+// game changed), drawButtons() }. Listens to the page at once; the map is
+// listened to once it is built (listenToMap).
+function listenToPointer(page) {
+  const game = page.game;
+  const content = page.content;
+  const view = page.view;
+  // A touch held this long without moving bulldozes.
+  const HoldMs = 500;
+  // A finger that moves further than this (in map pixels) paints.
+  const TouchSlop = 6;
+
+  let names = null;  // the game's names, once the map is listened to
+
+  // The map view's own coordinates of a pointer event, its frame included:
+  // the view's top left is (0, 0), whatever the window's scale.
+  function viewPoint(e) {
+    const r = view.frame.getBoundingClientRect();
+    const k = r.width / view.width;
+    return { x: (e.clientX - r.left) / k, y: (e.clientY - r.top) / k };
+  }
+
+  // The DOM's buttons: e.button numbers them 0 left, 1 middle, 2 right, and
+  // e.buttons holds a bit for each (1 left, 2 right, 4 middle, then others).
+  const DomButtonNames = ['left', 'middle', 'right'];
+  const DomButtonBits = { left: 1, right: 2, middle: 4 };
+  const buttonCode = (domButton) => names.buttons[DomButtonNames[domButton] || 'other'];
+  const domBit = (domButton) => DomButtonBits[DomButtonNames[domButton]] || 1 << domButton;
+  function heldCodes(domButtons) {
+    let held = 0;
+    for (const name in DomButtonBits) if (domButtons & DomButtonBits[name]) held |= names.buttons[name];
+    if (domButtons & ~7) held |= names.buttons.other;
+    return held;
+  }
+
+  // Hands a raw fact to the game's pointer rules.
+  function report(fact, button, held, x, y) {
+    if (!page.playing()) return;
+    game.pointer(names.pointer[fact], button, held, x, y);
+    page.show();
+  }
+
+  let touch = null;
+
+  // A mouse press belongs to the control it began on until its last button
+  // is up, wherever the pointer goes, as under the desktop's pointer grab:
+  // the map takes no part in a press made elsewhere, and the moves of that
+  // press count as over the control pressed.
+  let pressedOn = null;
+  window.addEventListener('pointerdown', (e) => { pressedOn = e.target; }, true);
+  window.addEventListener('pointermove', (e) => { if (e.buttons === 0) pressedOn = null; }, true);
+  const pressedElsewhere = (e) =>
+    e.pointerType !== 'touch' && pressedOn !== null && !view.frame.contains(pressedOn);
+
+  // Moves over the other controls hide the placement cursor; the caption
+  // pictures and the palette's captions swallow them.
+  function movedOver(target) {
+    const owner = target.closest('[data-hides]');
+    if (owner && owner.dataset.hides === '1') report('overOtherControl', 0, 0, 0, 0);
+  }
+
+  // The map's frame takes the pointer for the map.
+  function listenToMap(gameNames) {
+    names = gameNames;
+    const mapFrame = view.frame;
+    mapFrame.addEventListener('pointerdown', (e) => {
+      e.stopPropagation();
+      if (e.pointerType === 'touch') return touchDown(e);
+      const pt = viewPoint(e);
+      mapFrame.setPointerCapture(e.pointerId);
+      report('down', buttonCode(e.button), heldCodes(e.buttons), pt.x, pt.y);
+    });
+
+    mapFrame.addEventListener('pointermove', (e) => {
+      e.stopPropagation();
+      if (e.pointerType === 'touch') return touchMove(e);
+      if (e.buttons !== 0 && pressedElsewhere(e)) return movedOver(pressedOn);
+      const pt = viewPoint(e);
+      // A second button pressed or released while one is held comes as a move.
+      if (e.button >= 0) {
+        const fact = (e.buttons & domBit(e.button)) ? 'down' : 'up';
+        report(fact, buttonCode(e.button), heldCodes(e.buttons), pt.x, pt.y);
+        return;
+      }
+      report('move', 0, heldCodes(e.buttons), pt.x, pt.y);
+    });
+
+    mapFrame.addEventListener('pointerup', (e) => {
+      e.stopPropagation();
+      if (e.pointerType === 'touch') return touchUp(e);
+      if (pressedElsewhere(e)) return;
+      const pt = viewPoint(e);
+      report('up', buttonCode(e.button), heldCodes(e.buttons), pt.x, pt.y);
+    });
+
+    mapFrame.addEventListener('pointercancel', (e) => {
+      if (e.pointerType === 'touch') dropTouch();
+      report('lost', 0, 0, 0, 0);
+    });
+
+    mapFrame.addEventListener('contextmenu', (e) => e.preventDefault());
+    // The middle button would start the browser's scrolling.
+    mapFrame.addEventListener('mousedown', (e) => { if (e.button === 1) e.preventDefault(); });
+  }
+
+  // ---- Touch ----------------------------------------------------------------
+  //
+  // A touch never buys by accident. A finger on a cell shows it as a hovering
+  // mouse does (the cursor and the Status panel): a tap only looks, and a tap
+  // on the cell already shown builds. A finger dragged paints from where it
+  // touched; a touch held still bulldozes. A second finger anywhere is the
+  // browser's (it zooms and pans) and ends what the first began; nothing is
+  // bought until all are lifted.
+  const SecondFingerMs = 150;  // a drag this young may be the start of a pinch
+
+  let shownCell = '';  // the cell the last tap showed
+  const fingers = new Set();
+  let manyFingers = false;
+
+  const cellOf = (x, y) => {
+    const c = names.map.cell, f = names.map.frame;
+    return `${Math.floor((x - f) / c)},${Math.floor((y - f) / c)}`;
+  };
+
+  // As the left button (or the right one) would: a press, then its release.
+  function press(button, x, y) {
+    report('down', button, button, x, y);
+    report('up', button, 0, x, y);
+  }
+
+  function touchDown(e) {
+    if (touch || manyFingers) return;
+    const pt = viewPoint(e), x = pt.x, y = pt.y;
+    if (!game.onMap(x, y)) return;
+    view.frame.setPointerCapture(e.pointerId);
+    const cell = cellOf(x, y);
+    touch = { id: e.pointerId, x0: x, y0: y, cell, shown: cell === shownCell, mode: 'wait',
+      path: [], young: true, hold: 0, grace: 0 };
+    report('move', 0, 0, x, y);
+    touch.hold = setTimeout(() => {
+      if (!touch || touch.mode !== 'wait') return;
+      touch.mode = 'held';
+      shownCell = touch.cell;
+      press(names.buttons.right, touch.x0, touch.y0);
+    }, HoldMs);
+    touch.grace = setTimeout(() => {
+      if (!touch) return;
+      touch.young = false;
+      if (touch.mode === 'moved') startPaint();
+    }, SecondFingerMs);
+  }
+
+  // The drag paints from where the finger touched, along the way it went.
+  function startPaint() {
+    const left = names.buttons.left;
+    touch.mode = 'paint';
+    shownCell = '';
+    report('down', left, left, touch.x0, touch.y0);
+    for (const p of touch.path) report('move', 0, left, p.x, p.y);
+    touch.path = [];
+  }
+
+  function touchMove(e) {
+    if (!touch || e.pointerId !== touch.id) return;
+    const pt = viewPoint(e);
+    if (touch.mode === 'wait' && Math.hypot(pt.x - touch.x0, pt.y - touch.y0) > TouchSlop) {
+      clearTimeout(touch.hold);
+      touch.mode = 'moved';
+    }
+    if (touch.mode === 'moved') {
+      touch.path.push(pt);
+      if (!touch.young) startPaint();
+    } else if (touch.mode === 'paint') {
+      report('move', 0, names.buttons.left, pt.x, pt.y);
+    }
+  }
+
+  // The touch in play, taken out of play with its timers stopped.
+  function takeTouch() {
+    const t = touch;
+    touch = null;
+    clearTimeout(t.hold);
+    clearTimeout(t.grace);
+    return t;
+  }
+
+  // Ends the touch; what it bought stays bought, what it only began is
+  // forgotten.
+  function dropTouch() {
+    if (!touch) return;
+    const t = takeTouch();
+    if (t.mode === 'paint') report('up', names.buttons.left, 0, t.x0, t.y0);
+  }
+
+  function touchUp(e) {
+    if (!touch || e.pointerId !== touch.id) return;
+    if (touch.mode === 'moved') startPaint();
+    const t = takeTouch();
+    if (t.mode === 'paint') {
+      const pt = viewPoint(e);
+      report('up', names.buttons.left, 0, pt.x, pt.y);
+    } else if (t.mode === 'wait') {
+      if (t.shown) press(names.buttons.left, t.x0, t.y0);
+      shownCell = t.cell;
+    }
+  }
+
+  // Every finger on the page is counted, wherever it lands. One that lands
+  // off the map (choosing another tool, say) ends the look: the cell is shown
+  // again, with that tool's cursor, before a tap builds there.
+  window.addEventListener('pointerdown', (e) => {
+    if (e.pointerType !== 'touch') return;
+    if (!view.frame || !view.frame.contains(e.target)) shownCell = '';
+    fingers.add(e.pointerId);
+    if (fingers.size > 1) {
+      manyFingers = true;
+      dropTouch();
+    }
+  }, true);
+  for (const type of ['pointerup', 'pointercancel']) {
+    window.addEventListener(type, (e) => {
+      if (e.pointerType !== 'touch') return;
+      fingers.delete(e.pointerId);
+      if (fingers.size === 0) manyFingers = false;
+    }, true);
+  }
+
+  content.addEventListener('pointermove', (e) => {
+    movedOver(e.buttons !== 0 && pressedElsewhere(e) ? pressedOn : e.target);
+  });
+
+  content.addEventListener('click', (e) => {
+    const button = e.target.closest('.selector');
+    if (!button || e.button !== 0 || !page.playing()) return;
+    game.select(Number(button.dataset.index));
+    page.drawButtons();
+    page.show();
+  });
+
+  return { listenToMap };
+}

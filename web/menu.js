@@ -1,0 +1,140 @@
+// The File menu: opening and moving through it with the mouse or the
+// keyboard, and its four commands.
+'use strict';
+
+// page: { game, storage, names() (the game's names, once started),
+// playing() (the game has started and not ended), ask(question, then)
+// (asks, and hands the answer to then unless the city went to another tab
+// while the question was open), show() (shows what the game changed),
+// notice(message, lasting), exit() (ends the game without saving) }.
+function listenToFileMenu(page) {
+  const game = page.game;
+  const storage = page.storage;
+  const $ = (id) => document.getElementById(id);
+  const fileMenu = $('fileMenu');
+  const fileTitle = $('mnuFile');
+
+  const menuItems = () => [...fileMenu.querySelectorAll('[role=menuitem]')];
+  let focusBefore = null;
+
+  // Opening focuses the first item; closing gives the focus back to where it
+  // was, when the menu had it.
+  function openMenu(open) {
+    if (open === !fileMenu.hidden) return;
+    if (open) focusBefore = document.activeElement;
+    const hadFocus = fileMenu.contains(document.activeElement);
+    fileMenu.hidden = !open;
+    fileTitle.setAttribute('aria-expanded', open ? 'true' : 'false');
+    if (open) {
+      menuItems()[0].focus();
+    } else if (hadFocus) {
+      if (focusBefore && focusBefore !== document.body && focusBefore.isConnected) focusBefore.focus();
+      else document.activeElement.blur();
+    }
+  }
+
+  fileTitle.addEventListener('click', () => openMenu(fileMenu.hidden));
+  document.addEventListener('pointerdown', (e) => {
+    if (!fileMenu.hidden && !e.target.closest('.menubar')) openMenu(false);
+  });
+  const mnemonics = { n: 'mnuNew', i: 'mnuImport', p: 'mnuExport', e: 'mnuExit' };
+  document.addEventListener('keydown', (e) => {
+    if (e.altKey && e.key.toLowerCase() === 'f') {
+      e.preventDefault();
+      openMenu(true);
+      return;
+    }
+    if (fileMenu.hidden) return;
+    const items = menuItems();
+    const n = items.length;
+    const at = items.indexOf(document.activeElement);
+    const to = {
+      ArrowDown: (at + 1) % n,
+      ArrowUp: at < 0 ? n - 1 : (at + n - 1) % n,
+      Home: 0,
+      End: n - 1,
+    }[e.key];
+    const id = mnemonics[e.key.toLowerCase()];
+    if (to !== undefined) {
+      e.preventDefault();
+      items[to].focus();
+    } else if (e.key === 'Enter' && at >= 0) {
+      e.preventDefault();
+      items[at].click();
+    } else if (e.key === 'Escape') {
+      e.preventDefault();
+      openMenu(false);
+    } else if (id) {
+      e.preventDefault();
+      $(id).click();
+    }
+  });
+
+  function command(id, run) {
+    $(id).addEventListener('click', () => {
+      openMenu(false);
+      if (page.playing()) run();
+    });
+  }
+
+  // Every layer, the labels and the caption follow a city brought into play.
+  function afterCityCommand(saved) {
+    page.show();
+    if (!saved) storage.failed();
+  }
+
+  command('mnuNew', () => {
+    page.ask('Start a new city? The city in play will be replaced.', (yes) => {
+      if (yes) afterCityCommand(game.newCity());
+    });
+  });
+
+  // Import: the game refuses the file or asks its question; the page only
+  // reads the file, says which, and passes the answer on.
+  command('mnuImport', () => $('importFile').click());
+  $('importFile').addEventListener('change', () => {
+    const input = $('importFile');
+    const file = input.files[0];
+    input.value = '';
+    if (!file || !page.playing()) return;
+    // What follows a city's bytes is never read.
+    file.slice(0, page.names().saveSize).arrayBuffer().then((buffer) => {
+      if (!page.playing()) return;
+      const offer = game.offerImport(file.name, new Uint8Array(buffer));
+      if (!offer.ask) {
+        page.notice(offer.sentence);
+        return;
+      }
+      page.ask(offer.sentence, (yes) => {
+        if (!yes) {
+          game.answerImport(false);
+          return;
+        }
+        const warned = storage.warned();
+        const saved = game.answerImport(true);
+        // The first warning about storage says more than the import's success.
+        if (saved || warned) page.notice(`Imported ${file.name}.`, 4000);
+        afterCityCommand(saved);
+      });
+    }, (error) => {
+      page.notice(`${file.name} could not be read (${error.message || error.name}); ` +
+        'the city in play is unchanged.');
+    });
+  });
+
+  command('mnuExport', () => {
+    const bytes = game.exportCity();
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = 'save.bin';
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  });
+
+  // Exit ends the game at once, without saving; a tab waiting for the city
+  // may play it.
+  command('mnuExit', () => page.exit());
+}

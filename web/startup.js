@@ -1,0 +1,202 @@
+// Start-up: the page's rooms put together. The game starts once this tab
+// holds the city; then the three timers run, and the city is saved when the
+// page goes away.
+'use strict';
+
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const win = $('window');
+  const toolLine = $('toolLine');
+
+  const game = makeBridge();
+  const view = makeWindow(game);
+  const fit = fitToScreen(win, toolLine, view.setStep);
+  const session = { names: null, started: false, ended: false };
+  const playing = () => session.started && !session.ended;
+
+  // What the game changed since it was last shown: texts, then the map.
+  function show() {
+    if (!session.ended) view.show();
+  }
+
+  const storage = makeStorage(() => lock.owns(), view.notice, () => session.ended);
+  game.storeWith(storage.store);
+
+  const input = listenToPointer({
+    game, content: view.content, view: view.view, playing, show, drawButtons: view.drawButtons,
+  });
+
+  // ---- Timers ---------------------------------------------------------------
+
+  let timers = [];
+  let birdTimer = 0;
+  let firstFrame = true;
+
+  function startTimers() {
+    const names = session.names;
+    stopTimers();
+    timers.push(setInterval(() => {
+      game.drawTick();
+      show();
+      // For the figures: the time from navigation to the first frame shown.
+      if (firstFrame) performance.mark('verdlow-first-frame');
+      firstFrame = false;
+    }, names.timers.draw));
+    timers.push(setInterval(() => { game.monthTick(); show(); }, names.timers.month));
+    // The bird timer sets its own next interval on every tick.
+    const birdTick = () => {
+      const next = game.birdTick();
+      show();
+      if (!session.ended) birdTimer = setTimeout(birdTick, next);
+    };
+    birdTimer = setTimeout(birdTick, names.timers.firstBird);
+  }
+
+  function stopTimers() {
+    for (const t of timers) clearInterval(t);
+    timers = [];
+    clearTimeout(birdTimer);
+  }
+
+  // Runs run in a task of its own, after those already waiting.
+  function nextTask(run) {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      run();
+    };
+    channel.port2.postMessage(null);
+  }
+
+  // A question holds the tab, and a browser may freeze it; meanwhile another
+  // tab may take the city. The game plays nothing while the tab is held. It
+  // plays on, and then() runs, only once the tab has heard what reached it
+  // meanwhile and still owns the city; a tab that does not has stopped.
+  let heldSince = -Infinity;
+  function hold() {
+    stopTimers();
+    heldSince = performance.now();
+  }
+  function afterHold(then) {
+    lock.afterHold(performance.now() - heldSince, () => {
+      startTimers();
+      then();
+    });
+  }
+
+  // Stops the game for good and shows what the panel says instead.
+  function endGame(panel) {
+    session.ended = true;
+    stopTimers();
+    win.hidden = true;
+    toolLine.hidden = true;
+    view.hideNotice();
+    $(panel).hidden = false;
+    document.title = 'Verdlow';
+  }
+
+  // ---- One tab per city ---------------------------------------------------------
+
+  const LockName = storage.key;
+  const locks = navigator.locks || null;
+  const lock = makeTabLock({
+    id: [...crypto.getRandomValues(new Uint32Array(4))].map((n) => n.toString(36)).join('-'),
+    name: LockName,
+    storage: {
+      getItem: (key) => localStorage.getItem(key),
+      setItem: (key, value) => localStorage.setItem(key, value),
+      removeItem: (key) => localStorage.removeItem(key),
+    },
+    markKey: 'verdlow/owner',
+    locks,
+    channel: locks && typeof BroadcastChannel === 'function' ? new BroadcastChannel(LockName) : null,
+    setTimeout: (run, ms) => setTimeout(run, ms),
+    clearTimeout: (timer) => clearTimeout(timer),
+    nextTask,
+    on: {
+      play() {
+        $('waiting').hidden = true;
+        win.hidden = false;
+        start();
+      },
+      wait(canTakeOver) {
+        win.hidden = true;
+        $('waiting').hidden = false;
+        $('takeOver').hidden = !canTakeOver;
+      },
+      handOver() {
+        saveCity();
+        endGame('elsewhere');
+      },
+      lost() {
+        if (!session.ended) endGame('elsewhere');
+      },
+    },
+  });
+  $('takeOver').addEventListener('click', () => lock.takeOver());
+
+  listenToFileMenu({
+    game,
+    storage,
+    names: () => session.names,
+    playing,
+    ask(question, then) {
+      hold();
+      const yes = window.confirm(question);
+      afterHold(() => then(yes));
+    },
+    show,
+    notice: view.notice,
+    exit() {
+      endGame('ended');
+      lock.release();
+    },
+  });
+
+  // ---- Saving when the page goes away --------------------------------------
+
+  // Closing or reloading the page saves, as the close box does; so do hiding
+  // and freezing it, since a browser may later kill a hidden tab without a
+  // pagehide. Besides these, only the year turn saves.
+  function saveCity() {
+    if (playing() && !game.close()) storage.failed();
+  }
+  window.addEventListener('pagehide', saveCity);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') saveCity();
+  });
+  document.addEventListener('freeze', () => {
+    saveCity();
+    hold();
+  });
+  document.addEventListener('resume', () => afterHold(() => {}));
+
+  // ---- Offline ----------------------------------------------------------------
+
+  // The worker keeps the page's files so the game plays with no network. Only
+  // a page served over http(s) may have one; without it the page plays as
+  // before, online.
+  function registerWorker() {
+    if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+
+  // ---- Start-up --------------------------------------------------------------
+
+  function start() {
+    session.names = game.names();
+    view.build(session.names);
+    input.listenToMap(session.names);
+    game.start(storage.read());
+    view.redraw();
+    session.started = true;
+    show();
+    fit();
+    startTimers();
+    // Once the game is up: the worker's fetches of the page's files then
+    // hold up nothing.
+    registerWorker();
+  }
+
+  game.whenReady(() => lock.start());
+})();

@@ -1,0 +1,265 @@
+// The window on the page: its controls built from the game's layout table,
+// the map, the pictures and the texts the game writes drawn into them, and
+// the notice over the page.
+'use strict';
+
+function makeWindow(game) {
+  const $ = (id) => document.getElementById(id);
+  const content = $('content');
+  const toolLine = $('toolLine');
+
+  // ---- The controls, placed as the game's layout table says ---------------
+
+  function place(el, x, y, w, h) {
+    el.style.left = x + 'px';
+    el.style.top = y + 'px';
+    el.style.width = w + 'px';
+    el.style.height = h + 'px';
+    return el;
+  }
+
+  function makeFrame(parent, id, caption, x, y, w, h) {
+    const frame = place(document.createElement('div'), x, y, w, h);
+    frame.id = id;
+    frame.className = 'frame';
+    frame.dataset.hides = '1';
+    const box = document.createElement('div');
+    box.className = 'frame-box';
+    const title = document.createElement('div');
+    title.className = 'frame-title';
+    title.textContent = caption;
+    frame.append(box, title);
+    parent.append(frame);
+    return frame;
+  }
+
+  function makeLabel(parent, c) {
+    const label = place(document.createElement('div'), c.x, c.y, c.w, c.h);
+    label.id = c.name;
+    label.className = 'label' + (c.bordered ? ' bordered' : '') + (c.titleFont ? ' title-font' : '');
+    label.dataset.hides = c.hides ? '1' : '0';
+    if (c.colour) label.style.color = c.colour;
+    label.textContent = c.caption;
+    parent.append(label);
+    return label;
+  }
+
+  // A picture in a 2-pixel sunken frame; the canvas holds the picture at its
+  // own size and the frame clips it.
+  function makeSunken(parent, id, canvasId, x, y, w, h, hidesCursor) {
+    const box = place(document.createElement('div'), x, y, w, h);
+    box.id = id;
+    box.className = 'sunken-box';
+    if (hidesCursor !== null) box.dataset.hides = hidesCursor ? '1' : '0';
+    const inner = document.createElement('div');
+    inner.className = 'sunken-inner';
+    const canvas = document.createElement('canvas');
+    canvas.id = canvasId;
+    inner.append(canvas);
+    box.append(inner);
+    parent.append(box);
+    return canvas;
+  }
+
+  function makeButton(parent, c) {
+    const canvas = place(document.createElement('canvas'), c.x, c.y, c.w, c.h);
+    canvas.id = c.name;
+    canvas.className = 'selector';
+    canvas.width = c.w;
+    canvas.height = c.h;
+    canvas.dataset.hides = c.hides ? '1' : '0';
+    canvas.dataset.index = String(c.selector);
+    canvas.title = c.tooltip;
+    parent.append(canvas);
+    return canvas;
+  }
+
+  // The map's size, from the game's names.
+  let map = null;
+  const view = { frame: null, width: 0 };  // the map view, frame included
+  let mapCanvas = null;
+  const buttons = [];  // by tool, with the handle of each one's picture
+  const pictures = [];  // the caption pictures: canvas and handle
+  const labels = {};  // the labels the game writes, by name
+
+  // Builds every control from the game's table, in its order (a frame
+  // before what sits in it).
+  function build(names) {
+    map = names.map;
+    const made = { '': content };
+    for (const c of names.layout) {
+      const parent = made[c.parent];
+      if (c.kind === 'map') {
+        // The map handles its own moves: its frame is the one control
+        // without a say on the cursor.
+        mapCanvas = makeSunken(parent, c.name + 'Frame', c.name, c.x, c.y, c.w, c.h, null);
+        view.frame = $(c.name + 'Frame');
+        view.width = c.w;
+      } else if (c.kind === 'frame') {
+        made[c.name] = makeFrame(parent, c.name, c.caption, c.x, c.y, c.w, c.h);
+      } else if (c.kind === 'label') {
+        const label = makeLabel(parent, c);
+        if (c.shows) labels[c.name] = label;
+      } else if (c.kind === 'picture') {
+        const canvas = makeSunken(parent, c.name, c.name + 'Picture', c.x, c.y, c.w, c.h, c.hides);
+        pictures.push({ canvas, picture: c.picture });
+      } else if (c.kind === 'button') {
+        buttons[c.selector] = { canvas: makeButton(parent, c), picture: c.picture, tooltip: c.tooltip };
+      }
+    }
+    mapSource.width = map.w;
+    mapSource.height = map.h;
+    for (const label of content.querySelectorAll('.label')) fitText(label, baseFontPixels(label));
+  }
+
+  // Shrinks a label's font a pixel at a time until its text fits its box, as
+  // the desktop does: the boxes were laid out for a narrow font.
+  const measure = document.createElement('canvas').getContext('2d');
+  const baseFontPixels = (label) => (label.classList.contains('title-font') ? 9 : 11);
+  function fitText(label, basePixels) {
+    const style = getComputedStyle(label);
+    const room = label.clientWidth - 2;
+    let px = basePixels;
+    for (; px > 8; --px) {
+      measure.font = `${style.fontWeight} ${px}px ${style.fontFamily}`;
+      if (measure.measureText(label.textContent).width <= room) break;
+    }
+    label.style.fontSize = px + 'px';
+  }
+
+  // ---- What the game wrote ---------------------------------------------------
+
+  function showTexts() {
+    const changed = game.changedTexts();
+    if (!changed) return;
+    if (changed.caption !== undefined) {
+      $('Caption').textContent = changed.caption;
+      document.title = changed.caption;
+    }
+    for (const name in changed.labels) {
+      const label = labels[name];
+      label.textContent = changed.labels[name];
+      fitText(label, baseFontPixels(label));
+    }
+  }
+
+  let canvasStep = 1;  // how many canvas pixels each game pixel has
+  let drawn = false;  // the canvases hold the game's pictures
+  let mapContext = null;
+  // The map at its own size, where the game's rows land; the map canvas
+  // shows it at the canvas step.
+  const mapSource = document.createElement('canvas');
+  const mapSourceContext = mapSource.getContext('2d', { alpha: false });
+
+  // Copies rows [first, end) of the map's own picture to the map canvas.
+  function showMapRows(first, end) {
+    const k = canvasStep;
+    mapContext.drawImage(mapSource, 0, first, map.w, end - first, 0, first * k, map.w * k, (end - first) * k);
+  }
+
+  // Puts the rows of the map that changed since the last frame to the canvas.
+  function showMap() {
+    game.mapRows((image, first, end) => {
+      mapSourceContext.putImageData(image, 0, 0, 0, first, map.w, end - first);
+      showMapRows(first, end);
+    });
+  }
+
+  // Sizes a canvas to hold a w x h picture at the canvas step, shown at
+  // w x h page pixels in the window; sizing clears it and its settings.
+  function sizeCanvas(canvas, w, h) {
+    canvas.width = w * canvasStep;
+    canvas.height = h * canvasStep;
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    const context = canvas.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    return context;
+  }
+
+  const stepUp = document.createElement('canvas');
+  function showPixels(canvas, pixels, w, h) {
+    const context = sizeCanvas(canvas, w, h);
+    const image = new ImageData(pixels, w, h);
+    if (canvasStep === 1) return context.putImageData(image, 0, 0);
+    stepUp.width = w;
+    stepUp.height = h;
+    stepUp.getContext('2d').putImageData(image, 0, 0);
+    context.drawImage(stepUp, 0, 0, w * canvasStep, h * canvasStep);
+  }
+
+  function drawPicture(canvas, which, border) {
+    const picture = game.picture(which);
+    if (!picture) return;
+    const pixels = picture.pixels;
+    const w = picture.w;
+    const h = picture.h;
+    if (border) {
+      // The selected tool's button: a black line along its edge.
+      for (let x = 0; x < w; ++x) {
+        for (const y of [0, h - 1]) pixels.set([0, 0, 0, 255], (y * w + x) * 4);
+      }
+      for (let y = 0; y < h; ++y) {
+        for (const x of [0, w - 1]) pixels.set([0, 0, 0, 255], (y * w + x) * 4);
+      }
+    }
+    showPixels(canvas, pixels, w, h);
+  }
+
+  // Every canvas again: at start-up, and after the canvas step changed.
+  function redraw() {
+    for (const p of pictures) drawPicture(p.canvas, p.picture, false);
+    drawButtons();
+    mapContext = sizeCanvas(mapCanvas, map.w, map.h);
+    showMapRows(0, map.h);
+    drawn = true;
+  }
+
+  // The buttons, and under the window the chosen tool's name and price from
+  // its button's tooltip, for players with no mouse to hover.
+  function drawButtons() {
+    for (let i = 0; i < buttons.length; ++i) {
+      const chosen = game.chosen(i);
+      drawPicture(buttons[i].canvas, buttons[i].picture, chosen);
+      if (chosen) toolLine.textContent = buttons[i].tooltip;
+    }
+  }
+
+  function setStep(step) {
+    if (step === canvasStep) return;
+    canvasStep = step;
+    if (drawn) redraw();
+  }
+
+  // ---- The notice over the page ----------------------------------------------
+
+  let noticeTimer = 0;
+  // Shows a message over the page; a click puts it away, and a passing one
+  // (lasting > 0) goes by itself.
+  function notice(message, lasting) {
+    const box = $('notice');
+    box.textContent = message;
+    box.hidden = false;
+    clearTimeout(noticeTimer);
+    if (lasting) noticeTimer = setTimeout(() => { box.hidden = true; }, lasting);
+  }
+  $('notice').addEventListener('click', () => { $('notice').hidden = true; });
+
+  return {
+    content,
+    view,
+    build,
+    redraw,
+    drawButtons,
+    setStep,
+    // What the game changed: texts, then the map.
+    show() {
+      showTexts();
+      showMap();
+    },
+    notice,
+    hideNotice() {
+      $('notice').hidden = true;
+    },
+  };
+}
