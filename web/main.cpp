@@ -31,6 +31,7 @@ struct Handout {
     uintptr_t Where = 0;
     uint32_t Length = 0;
 };
+static_assert(sizeof(Handout) == 8, "the page reads a handout as two 32-bit words");
 
 // The bytes a call hands out, kept until that call comes again.
 class Kept {
@@ -298,6 +299,7 @@ struct ScreenHandout {
     int32_t FirstRow, EndRow;
     uintptr_t RowsPut;
 };
+static_assert(sizeof(ScreenHandout) == 20, "the page reads five 32-bit words");
 EMSCRIPTEN_KEEPALIVE const ScreenHandout* VerdlowScreen() {
     static ScreenHandout out;
     const int w = pbSCREEN.W, h = pbSCREEN.H;
@@ -331,6 +333,7 @@ struct PictureHandout {
     Handout Pixels;
     int32_t W, H;
 };
+static_assert(sizeof(PictureHandout) == 16, "the page reads four 32-bit words");
 EMSCRIPTEN_KEEPALIVE const PictureHandout* VerdlowPicture(int which) {
     static PictureHandout out;
     out = {};
@@ -361,6 +364,7 @@ struct OfferHandout {
     Handout Sentence;
     int32_t Ask;
 };
+static_assert(sizeof(OfferHandout) == 12, "the page reads three 32-bit words");
 EMSCRIPTEN_KEEPALIVE const OfferHandout* VerdlowOfferImport(const uint8_t* name, int nameLength,
                                                             const uint8_t* bytes, int length) {
     static Kept sentence;
