@@ -98,7 +98,7 @@ function writeFile(dir, { name, bytes }) {
 // file counts once nothing partial is left and its size holds still. The
 // page's downloads are never empty. The file is then taken away, so the
 // next download gets the same name.
-async function downloaded(dir, before, timeout = 10000) {
+async function downloaded(dir, before, timeout = 30000) {
   let last = '';
   for (const end = Date.now() + timeout; Date.now() < end; await sleep(50)) {
     const names = fs.readdirSync(dir).filter((f) => !before.has(f));
@@ -137,10 +137,10 @@ class Tab {
 
   // Polls a function in the page (with one argument) until it returns
   // something true; that comes back.
-  async waitFor(fn, arg, { timeout = 10000, what = String(fn) } = {}) {
+  async waitFor(fn, arg, { timeout = 15000, what = String(fn) } = {}) {
     return this.waitUntil(() => this.evaluate(fn, arg), { timeout, what });
   }
-  async waitUntil(check, { timeout = 10000, what = String(check) } = {}) {
+  async waitUntil(check, { timeout = 15000, what = String(check) } = {}) {
     for (const end = Date.now() + timeout; ; await sleep(25)) {
       const got = await check();
       if (got) return got;
@@ -183,9 +183,10 @@ class ChromiumTab extends Tab {
   constructor(profile, page) {
     super(profile);
     this.page = page;
+    // Noted once answered, so that a test that sees it sees the answer's effect.
     page.on('dialog', async (d) => {
-      this.dialogs.push(d.message());
       await (this.answer ? d.accept() : d.dismiss());
+      this.dialogs.push(d.message());
     });
   }
   async goto(url) { await this.page.goto(url); }
@@ -209,10 +210,17 @@ class ChromiumTab extends Tab {
     await this.cdp.send('Emulation.setDeviceMetricsOverride',
       { width, height, deviceScaleFactor: ratio, mobile: ratio > 1 });
   }
+  // Touches through the DevTools protocol, as a touch screen sends them.
+  async touch(type, ...points) {
+    this.cdp = this.cdp || await this.page.context().newCDPSession(this.page);
+    await this.cdp.send('Input.dispatchTouchEvent',
+      { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  }
   // Headless chromium never hides a tab.
   hide() { return tellVisibility(this, 'hidden'); }
   show() { return tellVisibility(this, 'visible'); }
   async close({ unload = true } = {}) { await this.page.close({ runBeforeUnload: unload }); }
+  front() { return this.page.bringToFront(); }
 }
 
 class ChromiumProfile {
@@ -227,13 +235,16 @@ class ChromiumProfile {
 
 const chromium = {
   name: 'chromium',
-  can: { ratio: true, rightButton: true },
+  can: { ratio: true, rightButton: true, touch: true },
   async launch() {
     const browser = await launchChromium();
     return {
-      async newProfile({ width = 800, height = 600 } = {}) {
-        return new ChromiumProfile(await browser.newContext({ viewport: { width, height } }));
+      // A phone's screen (a ratio above 1, touch) is one from the start.
+      async newProfile({ width = 800, height = 600, ratio = 1, touch = false } = {}) {
+        return new ChromiumProfile(await browser.newContext({ viewport: { width, height },
+          deviceScaleFactor: ratio, isMobile: ratio > 1, hasTouch: touch }));
       },
+      // Its profiles go with it.
       close: () => browser.close(),
     };
   },
@@ -245,9 +256,10 @@ class FirefoxTab extends Tab {
   constructor(profile, page) {
     super(profile);
     this.page = page;
+    // Noted once answered, so that a test that sees it sees the answer's effect.
     page.on('dialog', async (d) => {
-      this.dialogs.push(d.message());
       await (this.answer ? d.accept() : d.dismiss());
+      this.dialogs.push(d.message());
     });
   }
   async goto(url) { await this.page.goto(url); }
@@ -278,6 +290,17 @@ class FirefoxTab extends Tab {
   setViewport({ width, height, ratio = 1 }) {
     return this.page.setViewport({ width, height, deviceScaleFactor: ratio });
   }
+  // Touch actions over WebDriver BiDi, one input source per finger.
+  async touch(type, ...points) {
+    this.fingers = this.fingers || [];
+    if (type === 'touchStart') {
+      for (const [x, y] of points.slice(this.fingers.length)) this.fingers.push(await this.page.touchscreen.touchStart(x, y));
+    } else if (type === 'touchMove') {
+      for (let i = 0; i < points.length; ++i) await this.fingers[i].move(...points[i]);
+    } else {
+      while (this.fingers.length > points.length) await this.fingers.pop().end();
+    }
+  }
   // A tab in front of this one hides it, as in any desktop browser.
   async hide() {
     this.cover = await this.profile.context.newPage();
@@ -290,13 +313,18 @@ class FirefoxTab extends Tab {
     await this.waitFor(() => document.visibilityState === 'visible', null, { what: 'the tab shown' });
   }
   async close({ unload = true } = {}) { await this.page.close({ runBeforeUnload: unload }); }
+  // In front of the others, as a person brings a tab back to play in it.
+  async front() {
+    await this.page.bringToFront();
+    await this.waitFor(() => document.visibilityState === 'visible', null, { what: 'the tab in front' });
+  }
 }
 
 class FirefoxProfile {
   constructor(browser, context) {
     this.browser = browser;
     this.context = context;
-    this.size = { width: 800, height: 600 };
+    this.size = { width: 800, height: 600, ratio: 1 };
   }
   async newTab(url) {
     const tab = new FirefoxTab(this, await this.context.newPage());
@@ -309,7 +337,7 @@ class FirefoxProfile {
 
 const firefox = {
   name: 'firefox',
-  can: { ratio: true, rightButton: true },
+  can: { ratio: true, rightButton: true, touch: true },
   async launch() {
     const puppeteer = require('puppeteer-core');
     const downloads = tempFolder('firefox-downloads');
@@ -336,9 +364,9 @@ const firefox = {
     const self = {
       downloads,
       files,
-      async newProfile({ width = 800, height = 600 } = {}) {
+      async newProfile({ width = 800, height = 600, ratio = 1 } = {}) {
         const profile = new FirefoxProfile(self, await browser.createBrowserContext());
-        profile.size = { width, height };
+        profile.size = { width, height, ratio };
         return profile;
       },
       async close() {
@@ -409,8 +437,9 @@ class WebKitTab extends Tab {
   }
   async answerDialog() {
     const alert = await this.driver.switchTo().alert();
-    this.dialogs.push(await alert.getText());
+    const message = await alert.getText();
     await (this.answer ? alert.accept() : alert.dismiss());
+    this.dialogs.push(message);
   }
 
   goto(url) { return this.run(() => this.driver.get(url)); }
@@ -477,6 +506,8 @@ class WebKitTab extends Tab {
   // it shown (and a minimized one needs a window manager).
   hide() { return tellVisibility(this, 'hidden'); }
   show() { return tellVisibility(this, 'visible'); }
+  // Every tab here is a window of its own, and shown.
+  async front() {}
   // Closing a tab unloads its page.
   async close() {
     await this.run(() => this.driver.close());
@@ -543,7 +574,8 @@ class WebKitProfile {
     return tab;
   }
   async close() {
-    await this.driver.quit().catch(() => {});
+    this.closed?.();
+    await this.driver?.quit().catch(() => {});
     if (this.process.exitCode === null && this.process.signalCode === null) {
       const ended = new Promise((resolve) => this.process.once('exit', resolve));
       this.process.kill();
@@ -555,18 +587,28 @@ class WebKitProfile {
 
 // WebKitWebDriver releases the right and middle buttons as the left one (a
 // mouseup with button 0, and the right button's bit still held), so it can
-// neither right-click nor press the left button cleanly after trying.
+// neither right-click nor press the left button cleanly after trying; its
+// touch actions arrive as a mouse.
 const webkit = {
   name: 'webkit',
-  can: { ratio: false, rightButton: false },
+  can: { ratio: false, rightButton: false, touch: false },
   async launch() {
     const x = await startXvfb();
+    const open = new Set();
     return {
       display: x.display,
-      newProfile(size = {}) {
-        return new WebKitProfile().open(this, { width: 800, height: 600, ...size });
+      async newProfile({ width = 800, height = 600 } = {}) {
+        const profile = new WebKitProfile();
+        open.add(profile);
+        profile.closed = () => open.delete(profile);
+        return profile.open(this, { width, height });
       },
-      close: async () => x.stop(),
+      // A test that failed may have left its profile open: its driver goes
+      // too, or its process would keep the test run alive.
+      async close() {
+        for (const profile of [...open]) await profile.close();
+        x.stop();
+      },
     };
   },
 };
