@@ -4,8 +4,9 @@
 #   ./verdlow.sh test    install what is missing, build, run every test
 #                        (plain build with warnings as errors, then again
 #                        under AddressSanitizer and UndefinedBehaviorSanitizer,
-#                        then the browser tests with a minute of fuzzing the
-#                        save file beside them)
+#                        then the browser tests in chromium, Firefox ESR and
+#                        WebKitGTK with a minute of fuzzing the save file
+#                        beside them)
 #   ./verdlow.sh bench   build optimised and run the benchmarks
 #   ./verdlow.sh web [PORT]
 #                        build the browser version and serve it at
@@ -22,9 +23,11 @@ cd "$(dirname "$0")"
 GAME_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev)
 DEV_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format)
 # The browser version builds with emscripten and is served by Python; its
-# tests drive Debian's chromium from Node.
+# tests drive Debian's chromium, firefox-esr and WebKitGTK's MiniBrowser
+# (through webkit2gtk-driver, in an Xvfb with Mesa's software GL, since it has
+# no headless mode) from Node.
 WEB_PACKAGES=(emscripten python3)
-WEB_TEST_PACKAGES=(chromium nodejs)
+WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb libgl1-mesa-dri fonts-dejavu-core nodejs)
 # Building and checking the Debian package (its own build dependencies come
 # from debian/control).
 PACKAGE_PACKAGES=(dpkg-dev debhelper lintian appstream)
@@ -141,18 +144,18 @@ case "${1:-}" in
         install_missing "${WEB_PACKAGES[@]}" $(node_packages)
         build_web
         (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
-        # The browser tests wait on chromium much of the time: a minute of
+        # The browser tests wait on the browsers much of the time: a minute of
         # fuzzing the save file, and the play that follows it, runs beside
-        # them. The random page run takes the longest; it goes first, and
-        # the other browser tests one after the other beside it. The page's
-        # own files are tested by Node alone.
-        step "the browser version played in headless chromium, and a minute of fuzzing"
+        # them. The random page run and the three engines' scenarios take the
+        # longest; they go first, and the other browser tests one after the
+        # other beside them. The page's own files are tested by Node alone.
+        step "the browser version played in chromium, Firefox ESR and WebKitGTK, and a minute of fuzzing"
         run_fuzzers 60 >build/fuzz/run.log 2>&1 &
         fuzzing=$!
         web=0 fuzz=0
-        VERDLOW_SNAPSHOT=$PWD/build/check/snapshot node --test --test-concurrency=2 \
-            tests/web/random.test.js tests/web/page.test.js tests/web/tabs.test.js \
-            tests/web/tablock.test.js tests/web/rooms.test.js || web=1
+        VERDLOW_SNAPSHOT=$PWD/build/check/snapshot node --test --test-concurrency=3 \
+            tests/web/random.test.js tests/web/engines.test.js tests/web/page.test.js \
+            tests/web/tabs.test.js tests/web/tablock.test.js tests/web/rooms.test.js || web=1
         wait $fuzzing || fuzz=1
         cat build/fuzz/run.log
         (( web == 0 && fuzz == 0 )) || exit 1
