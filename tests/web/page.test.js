@@ -738,17 +738,18 @@ test('at whole steps the map on screen is its canvas scaled by the step', async 
     await frame(page);
     const canvas = await canvasPixels(page);
     const box = await page.locator('#pbSCREEN').boundingBox();
-    // The protocol's own capture, in device pixels: the clip is not rounded
-    // to page pixels.
-    const cdp = await page.context().newCDPSession(page);
-    const { data } = await cdp.send('Page.captureScreenshot',
-      { clip: { ...box, scale: options.deviceScaleFactor } });
-    const shot = decodePng(Buffer.from(data, 'base64'));
-    assert.deepEqual([shot.width, shot.height], [377 * step, 325 * step]);
+    // The page's own capture at its device pixels, cut to the map. (The
+    // protocol's capture of a clip at a scale of its own makes a phone's page
+    // see a ratio of 1 for a moment, and fit itself to it.)
+    const ratio = options.deviceScaleFactor;
+    const shot = decodePng(await page.screenshot());
+    const [left, top] = [Math.round(box.x * ratio), Math.round(box.y * ratio)];
+    assert.deepEqual([box.x * ratio - left, box.y * ratio - top].map((d) => Math.abs(d) < 1e-3), [true, true]);
+    assert.deepEqual([Math.round(box.width * ratio), Math.round(box.height * ratio)], [377 * step, 325 * step]);
     let differ = 0;
-    for (let y = 0; y < shot.height; ++y) {
-      for (let x = 0; x < shot.width; ++x) {
-        const a = (y * shot.width + x) * 4;
+    for (let y = 0; y < 325 * step; ++y) {
+      for (let x = 0; x < 377 * step; ++x) {
+        const a = ((top + y) * shot.width + left + x) * 4;
         const b = (Math.floor(y / step) * 377 + Math.floor(x / step)) * 4;
         if (shot.rgba[a] !== canvas[b] || shot.rgba[a + 1] !== canvas[b + 1] || shot.rgba[a + 2] !== canvas[b + 2]) ++differ;
       }
