@@ -2,10 +2,10 @@
 // resized, the phone turned or the window moved to another screen.
 'use strict';
 
-// Fits win and the tool line under it to the page now and from then on;
+// Fits win and the tool bar under it to the page now and from then on;
 // setStep(step) hears how many canvas pixels each game pixel is to have.
 // Returns the fitting, for a window whose size changed.
-function fitToScreen(win, toolLine, setStep) {
+function fitToScreen(win, toolBar, setStep) {
   // The scale is counted in device pixels per game pixel. A whole number
   // keeps every game pixel an exact square block; it is taken when it fills
   // at least this much of the screen's limiting side. Otherwise the window
@@ -27,7 +27,7 @@ function fitToScreen(win, toolLine, setStep) {
     const ratio = window.devicePixelRatio || 1;
     const page = document.documentElement;
     const size = { w: win.offsetWidth, h: win.offsetHeight };
-    const line = toolLine.offsetHeight;
+    const line = toolBar.offsetHeight;
     const room = { w: page.clientWidth * ratio, h: (page.clientHeight - line) * ratio };
     const scale = chooseScale(room, size);
     // The window's corner on a whole device pixel, so whole steps stay exact.
@@ -36,9 +36,9 @@ function fitToScreen(win, toolLine, setStep) {
     const k = scale.device / ratio;
     win.style.transform = `translate(${left / ratio}px, ${top / ratio}px) scale(${k})`;
     win.classList.toggle('smooth', scale.canvas !== 1);
-    toolLine.style.left = left / ratio + 'px';
-    toolLine.style.top = top / ratio + size.h * k + 'px';
-    toolLine.style.width = size.w * k + 'px';
+    toolBar.style.left = left / ratio + 'px';
+    toolBar.style.top = top / ratio + size.h * k + 'px';
+    toolBar.style.width = size.w * k + 'px';
     setStep(scale.canvas);
   }
   window.addEventListener('resize', fit);

@@ -1,17 +1,18 @@
 // Mouse and touch: raw pointer facts to the game's pointer rules, a touch
-// that never buys by accident, and the palette's buttons.
+// that never buys or clears by accident, and the palette's buttons.
 'use strict';
 
 // page: { game, content, view: { frame, width } (the map view, once built),
 // playing() (the game has started and not ended), show() (shows what the
-// game changed), drawButtons() }. Listens to the page at once; the map is
-// listened to once it is built (listenToMap).
+// game changed), drawButtons(), toolLineSays({ hint, bulldozing }) }.
+// Listens to the page at once; the map is listened to once it is built
+// (listenToMap).
 function listenToPointer(page) {
   const game = page.game;
   const content = page.content;
   const view = page.view;
-  // A touch held this long without moving bulldozes.
-  const HoldMs = 500;
+  // A touch held this long is a look: lifting it builds or clears nothing.
+  const TapMs = 500;
   // A finger that moves further than this (in map pixels) paints.
   const TouchSlop = 6;
 
@@ -110,17 +111,21 @@ function listenToPointer(page) {
 
   // ---- Touch ----------------------------------------------------------------
   //
-  // A touch never buys by accident. A finger on a cell shows it as a hovering
-  // mouse does (the cursor and the Status panel): a tap only looks, and a tap
-  // on the cell already shown builds. A finger dragged paints from where it
-  // touched; a touch held still bulldozes. A second finger anywhere is the
-  // browser's (it zooms and pans) and ends what the first began; nothing is
-  // bought until all are lifted.
+  // A touch never buys or clears by accident. A finger on a cell shows it as
+  // a hovering mouse does (the cursor and the Status panel): a tap only
+  // looks, and a tap on the cell already shown builds there, or in Bulldoze
+  // mode clears it. A finger dragged paints from where it touched; one held
+  // still only looks, and so does one dragged after it was held or in
+  // Bulldoze mode, showing the cells it passes. A second finger anywhere is
+  // the browser's (it zooms and pans) and ends what the first began; nothing
+  // plays again until all are lifted.
   const SecondFingerMs = 150;  // a drag this young may be the start of a pinch
 
   let shownCell = '';  // the cell the last tap showed
   const fingers = new Set();
   let manyFingers = false;
+  let bulldozing = false;
+  let hinted = false;  // the hint on how to build was given this session
 
   const cellOf = (x, y) => {
     const c = names.map.cell, f = names.map.frame;
@@ -133,6 +138,11 @@ function listenToPointer(page) {
     report('up', button, 0, x, y);
   }
 
+  // The first build or clearing shows the tool line the hint gave way to.
+  function acted() {
+    if (hinted) page.toolLineSays({ hint: false });
+  }
+
   function touchDown(e) {
     if (touch || manyFingers) return;
     const pt = viewPoint(e), x = pt.x, y = pt.y;
@@ -143,11 +153,8 @@ function listenToPointer(page) {
       path: [], young: true, hold: 0, grace: 0 };
     report('move', 0, 0, x, y);
     touch.hold = setTimeout(() => {
-      if (!touch || touch.mode !== 'wait') return;
-      touch.mode = 'held';
-      shownCell = touch.cell;
-      press(names.buttons.right, touch.x0, touch.y0);
-    }, HoldMs);
+      if (touch && touch.mode === 'wait') touch.mode = 'held';
+    }, TapMs);
     touch.grace = setTimeout(() => {
       if (!touch) return;
       touch.young = false;
@@ -160,6 +167,7 @@ function listenToPointer(page) {
     const left = names.buttons.left;
     touch.mode = 'paint';
     shownCell = '';
+    acted();
     report('down', left, left, touch.x0, touch.y0);
     for (const p of touch.path) report('move', 0, left, p.x, p.y);
     touch.path = [];
@@ -168,15 +176,20 @@ function listenToPointer(page) {
   function touchMove(e) {
     if (!touch || e.pointerId !== touch.id) return;
     const pt = viewPoint(e);
-    if (touch.mode === 'wait' && Math.hypot(pt.x - touch.x0, pt.y - touch.y0) > TouchSlop) {
+    const still = touch.mode === 'wait' || touch.mode === 'held';
+    if (still && Math.hypot(pt.x - touch.x0, pt.y - touch.y0) > TouchSlop) {
       clearTimeout(touch.hold);
-      touch.mode = 'moved';
+      // A finger held first, or any in Bulldoze mode, looks along its way.
+      touch.mode = bulldozing || touch.mode === 'held' ? 'look' : 'moved';
     }
     if (touch.mode === 'moved') {
       touch.path.push(pt);
       if (!touch.young) startPaint();
     } else if (touch.mode === 'paint') {
       report('move', 0, names.buttons.left, pt.x, pt.y);
+    } else if (touch.mode === 'look') {
+      touch.cell = cellOf(pt.x, pt.y);
+      report('move', 0, 0, pt.x, pt.y);
     }
   }
 
@@ -204,10 +217,12 @@ function listenToPointer(page) {
     if (t.mode === 'paint') {
       const pt = viewPoint(e);
       report('up', names.buttons.left, 0, pt.x, pt.y);
-    } else if (t.mode === 'wait') {
-      if (t.shown) press(names.buttons.left, t.x0, t.y0);
-      shownCell = t.cell;
+    } else if (t.mode === 'wait' && t.shown) {
+      acted();
+      press(bulldozing ? names.buttons.right : names.buttons.left, t.x0, t.y0);
     }
+    // A tap, a held finger or a look shows the cell it ended on.
+    if (t.mode !== 'paint') shownCell = t.cell;
   }
 
   // Every finger on the page is counted, wherever it lands. One that lands
@@ -215,6 +230,10 @@ function listenToPointer(page) {
   // again, with that tool's cursor, before a tap builds there.
   window.addEventListener('pointerdown', (e) => {
     if (e.pointerType !== 'touch') return;
+    if (!hinted && page.playing()) {
+      hinted = true;
+      page.toolLineSays({ hint: true });
+    }
     if (!view.frame || !view.frame.contains(e.target)) shownCell = '';
     fingers.add(e.pointerId);
     if (fingers.size > 1) {
@@ -230,6 +249,18 @@ function listenToPointer(page) {
     }, true);
   }
 
+  // Bulldoze mode: a tap on the cell shown clears it, as the right button
+  // does. Choosing a tool ends it.
+  const bulldozeButton = document.getElementById('bulldoze');
+  function setBulldozing(on) {
+    bulldozing = on;
+    bulldozeButton.setAttribute('aria-pressed', on ? 'true' : 'false');
+    page.toolLineSays({ bulldozing: on });
+  }
+  bulldozeButton.addEventListener('click', () => {
+    if (page.playing()) setBulldozing(!bulldozing);
+  });
+
   content.addEventListener('pointermove', (e) => {
     movedOver(e.buttons !== 0 && pressedElsewhere(e) ? pressedOn : e.target);
   });
@@ -238,6 +269,7 @@ function listenToPointer(page) {
     const button = e.target.closest('.selector');
     if (!button || e.button !== 0 || !page.playing()) return;
     game.select(Number(button.dataset.index));
+    setBulldozing(false);
     page.drawButtons();
     page.show();
   });

@@ -6,11 +6,11 @@
 (function () {
   const $ = (id) => document.getElementById(id);
   const win = $('window');
-  const toolLine = $('toolLine');
+  const toolBar = $('toolBar');
 
   const game = makeBridge();
   const view = makeWindow(game);
-  const fit = fitToScreen(win, toolLine, view.setStep);
+  const fit = fitToScreen(win, toolBar, view.setStep);
   const session = { names: null, started: false, ended: false };
   const playing = () => session.started && !session.ended;
 
@@ -24,6 +24,7 @@
 
   const input = listenToPointer({
     game, content: view.content, view: view.view, playing, show, drawButtons: view.drawButtons,
+    toolLineSays: view.toolLineSays,
   });
 
   // ---- Timers ---------------------------------------------------------------
@@ -62,7 +63,7 @@
     session.ended = true;
     stopTimers();
     win.hidden = true;
-    toolLine.hidden = true;
+    toolBar.hidden = true;
     view.hideNotice();
     $(panel).hidden = false;
     document.title = 'Verdlow';
@@ -147,6 +148,7 @@
     view.redraw();
     session.started = true;
     show();
+    toolBar.hidden = false;
     fit();
     startTimers();
     // Once the game is up: the worker's fetches of the page's files then

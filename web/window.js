@@ -221,8 +221,17 @@ function makeWindow(game) {
     for (let i = 0; i < buttons.length; ++i) {
       const chosen = game.chosen(i);
       drawPicture(buttons[i].canvas, buttons[i].picture, chosen);
-      if (chosen) toolLine.textContent = buttons[i].tooltip;
+      if (chosen) toolSays.tool = buttons[i].tooltip;
     }
+    showToolLine();
+  }
+
+  // The tool line says what a tap on the map does: the chosen tool, or in
+  // Bulldoze mode what clears, and until the first build how to build.
+  const toolSays = { tool: '', hint: false, bulldozing: false };
+  function showToolLine() {
+    toolLine.textContent = toolSays.bulldozing ? 'Tap a cell to see it, tap it again to clear it'
+      : toolSays.hint ? 'Tap a cell to see it, tap it again to build' : toolSays.tool;
   }
 
   function setStep(step) {
@@ -252,6 +261,11 @@ function makeWindow(game) {
     redraw,
     drawButtons,
     setStep,
+    // What the tool line is to say besides the tool: { hint, bulldozing }.
+    toolLineSays(says) {
+      Object.assign(toolSays, says);
+      showToolLine();
+    },
     // What the game changed: texts, then the map.
     show() {
       showTexts();

@@ -677,6 +677,11 @@ const at = async (page, col, row) => {
   return [p.x, p.y];
 };
 
+async function tapCell(page, touch, col, row) {
+  await touch('touchStart', await at(page, col, row));
+  await touch('touchEnd');
+}
+
 // A phone held upright: 390 x 844 page pixels at 3 device pixels each, touch only.
 const Phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
@@ -759,20 +764,20 @@ test('at whole steps the map on screen is its canvas scaled by the step', async 
   }
 });
 
-test('touch: a tap shows a cell, a tap on it again builds, a drag paints, a hold bulldozes', async () => {
+test('touch: a tap shows a cell, a tap on it again builds, a drag paints, a held finger only looks', async () => {
   const page = await openPage(null, Phone);
   const touch = touchScreen(page);
-  const tap = async (col, row) => {
-    await touch('touchStart', await at(page, col, row));
-    await touch('touchEnd');
-  };
+  const tap = (col, row) => tapCell(page, touch, col, row);
   await page.tap('#Selector0');
-  // The tool's name and price are on screen before anything is bought.
-  assert.equal(await text(page, 'toolLine'), 'Small residential zone, $90,000');
+  // From the first touch until the first build the tool line says how to build.
+  const hint = 'Tap a cell to see it, tap it again to build';
+  assert.equal(await text(page, 'toolLine'), hint);
   await tap(3, 3);
   assert.equal(await text(page, 'lblZNum'), 'Open Space');
   assert.equal(await text(page, 'lblLV'), '$100');
+  assert.equal(await text(page, 'toolLine'), hint);
   await tap(3, 3);
+  assert.equal(await text(page, 'toolLine'), 'Small residential zone, $90,000');
   // A tap on another cell moves the look there; only the next one builds.
   await tap(5, 3);
   await tap(6, 3);
@@ -799,13 +804,80 @@ test('touch: a tap shows a cell, a tap on it again builds, a drag paints, a hold
   for (const row of [10, 12]) {
     assert.deepEqual([1, 2, 3, 4, 5].map((c) => kindAt(city, c, row)), [10, 10, 10, 10, 100], `row ${row}`);
   }
-  assert.equal(header(city).money, 1000000 - 2 * 90000 - 8 * 2000);
+  const painted = header(city).money;
+  assert.equal(painted, 1000000 - 2 * 90000 - 8 * 2000);
 
-  await touch('touchStart', await at(page, 3, 3));
+  // A finger held still only looks, on a building or on the cell shown; one
+  // held, then dragged, looks along its way. What a hold looked at last is
+  // the cell shown, for a tap to build.
+  const hold = async (col, row, along = []) => {
+    await touch('touchStart', await at(page, col, row));
+    await page.clock.runFor(600);
+    for (const c of along) await touch('touchMove', await at(page, c, row));
+    await touch('touchEnd');
+  };
+  await hold(3, 3);
+  await hold(12, 3);
+  await hold(12, 3);
+  await hold(1, 16, [2, 3, 4]);
+  assert.equal(await text(page, 'lblZNum'), 'Open Space');
+  city = await exportCity(page);
+  assert.deepEqual([kindAt(city, 3, 3), kindAt(city, 12, 3)], [0, 100]);
+  assert.deepEqual([1, 2, 3, 4].map((c) => kindAt(city, c, 16)), [100, 100, 100, 100]);
+  assert.equal(header(city).money, painted);
+  await tap(4, 16);
+  assert.equal(kindAt(await exportCity(page), 4, 16), 10);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// Bulldoze mode on the tool line: the two taps that build clear instead, as
+// the right button does; nothing else clears.
+test('touch: Bulldoze mode clears the cell shown at the next tap, and choosing a tool ends it', async () => {
+  const page = await openPage(null, Phone);
+  const touch = touchScreen(page);
+  const tap = (col, row) => tapCell(page, touch, col, row);
+  const mode = () => page.getAttribute('#bulldoze', 'aria-pressed');
+  await page.tap('#Selector10');
+  for (const col of [3, 4]) {
+    await tap(col, 3);
+    await tap(col, 3);
+  }
+  const built = await exportCity(page);
+  assert.deepEqual([kindAt(built, 3, 3), kindAt(built, 4, 3)], [10, 10]);
+  assert.deepEqual(await page.evaluate(() => document.getElementById('bulldoze').tagName), 'BUTTON');
+  await page.getByRole('button', { name: 'Bulldoze', pressed: false }).tap();
+  assert.equal(await mode(), 'true');
+  assert.match(await text(page, 'toolLine'), /clear/);
+
+  // The first tap shows; a tap on the cell shown clears it, for its land value.
+  await tap(3, 3);
+  assert.equal(kindAt(await exportCity(page), 3, 3), 10);
+  await tap(3, 3);
+  // A tap, a hold and a drag only look.
+  await tap(4, 3);
+  await touch('touchStart', await at(page, 4, 3));
   await page.clock.runFor(600);
   await touch('touchEnd');
-  city = await exportCity(page);
-  assert.equal(kindAt(city, 3, 3), 100);
+  await touch('touchStart', await at(page, 4, 3));
+  for (const col of [5, 6, 7]) await touch('touchMove', await at(page, col, 3));
+  await touch('touchEnd');
+  let city = await exportCity(page);
+  assert.deepEqual([3, 4, 5, 6, 7].map((c) => kindAt(city, c, 3)), [100, 10, 100, 100, 100]);
+  const landValue = built.readInt32LE(10 + 38 * (25 * 3 + 3) + 4);
+  assert.equal(header(city).money, header(built).money + landValue);
+
+  // Choosing a tool ends the mode: two taps build again.
+  await page.tap('#Selector10');
+  assert.equal(await mode(), 'false');
+  assert.equal(await text(page, 'toolLine'), 'Road: T-junction, $2,000');
+  await tap(3, 3);
+  await tap(3, 3);
+  assert.equal(kindAt(await exportCity(page), 3, 3), 10);
+  // The button turns it off as well as on.
+  await page.tap('#bulldoze');
+  await page.tap('#bulldoze');
+  assert.equal(await mode(), 'false');
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
