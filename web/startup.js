@@ -10,7 +10,11 @@
 
   const game = makeBridge();
   const view = makeWindow(game);
-  const fit = fitToScreen(win, toolBar, view.setStep);
+  const zoom = makeZoom(view.view, view.setMapStep);
+  const fit = fitToScreen(win, toolBar, (scale) => {
+    view.setStep(scale.canvas);
+    zoom.fit(scale);
+  });
   const session = { names: null, started: false, ended: false };
   const playing = () => session.started && !session.ended;
 
@@ -23,7 +27,7 @@
   game.storeWith(storage.store);
 
   const input = listenToPointer({
-    game, content: view.content, view: view.view, playing, show, drawButtons: view.drawButtons,
+    game, content: view.content, view: view.view, zoom, playing, show, drawButtons: view.drawButtons,
     toolLineSays: view.toolLineSays,
   });
 
@@ -143,6 +147,7 @@
   function start() {
     session.names = game.names();
     view.build(session.names);
+    zoom.start(session.names);
     input.listenToMap(session.names);
     game.start(storage.read());
     view.redraw();

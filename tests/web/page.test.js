@@ -681,6 +681,24 @@ async function tapCell(page, touch, col, row) {
   await touch('touchStart', await at(page, col, row));
   await touch('touchEnd');
 }
+const centreOf = (box) => [box.x + box.width / 2, box.y + box.height / 2];
+
+// Two fingers on either side of centre, aslant as a hand pinches (headless
+// chromium zoomed no page for fingers level with each other), from `from`
+// page pixels away from it on each axis to `to`.
+async function pinchAt(touch, [x, y], from, to, steps = 8) {
+  const fingers = (d) => [[x - d, y - d], [x + d, y + d]];
+  await touch('touchStart', ...fingers(from));
+  for (let i = 1; i <= steps; ++i) await touch('touchMove', ...fingers(from + (to - from) * i / steps));
+  await touch('touchEnd');
+}
+// Two fingers 60 page pixels apart moved together by [dx, dy].
+async function panBy(touch, [x, y], [dx, dy], steps = 8) {
+  const fingers = (f) => [[x - 30 + dx * f, y + dy * f], [x + 30 + dx * f, y + dy * f]];
+  await touch('touchStart', ...fingers(0));
+  for (let i = 1; i <= steps; ++i) await touch('touchMove', ...fingers(i / steps));
+  await touch('touchEnd');
+}
 
 // A phone held upright: 390 x 844 page pixels at 3 device pixels each, touch only.
 const Phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -730,36 +748,58 @@ test('the window fits every screen: whole steps where they fill it, never scroll
   await page.context().close();
 });
 
-// Whole steps make every game pixel an n x n block of device pixels.
-test('at whole steps the map on screen is its canvas scaled by the step', async () => {
+// Whole steps make every game pixel an n x n block of device pixels, on the
+// zoomed map too, wherever the fingers left it and whatever the window's own
+// scale.
+test('at whole steps the map on screen is its canvas scaled by the step, fitted or zoomed', async () => {
   const cases = [
     { viewport: { width: 1200, height: 1000 }, deviceScaleFactor: 1, step: 2 },
     { ...Phone, step: 2 },
+    // Spread from 20 to 120 page pixels: 6 times the fitted 2, then moved.
+    { ...Phone, step: 12, pinch: { spread: [10, 60], by: [17.2, -9.1] } },
+    // A window between whole steps (1.97 device pixels per game pixel):
+    // 6 times that is 11.8, shown at 11.
+    { ...Phone, viewport: { width: 360, height: 640 }, step: 11, pinch: { spread: [10, 60], by: [-20.5, 0] } },
   ];
-  for (const { step, ...options } of cases) {
+  for (const { step, pinch, ...options } of cases) {
+    const ratio = options.deviceScaleFactor;
+    const what = `${options.viewport.width} x ${options.viewport.height} at ${ratio}, ${step} device pixels per game pixel`;
     const page = await openPage(null, options);
     await importCity(page, withMonth(Town, 7));
+    // The map's place: where it lies fitted, and where the frame clips it zoomed.
+    const place = await page.locator('#pbSCREEN').boundingBox();
+    if (pinch) {
+      const touch = touchScreen(page);
+      await pinchAt(touch, centreOf(place), ...pinch.spread);
+      await panBy(touch, centreOf(place), pinch.by);
+    }
     await page.hover('#lblPOP');
     await frame(page);
     const canvas = await canvasPixels(page);
+    assert.equal(canvas.length, 377 * 325 * 4, `${what}: the canvas holds the map at its own size`);
     const box = await page.locator('#pbSCREEN').boundingBox();
-    // The page's own capture at its device pixels, cut to the map. (The
-    // protocol's capture of a clip at a scale of its own makes a phone's page
-    // see a ratio of 1 for a moment, and fit itself to it.)
-    const ratio = options.deviceScaleFactor;
+    // The map's top left on a whole device pixel, every game pixel a block.
+    const device = (v) => {
+      assert.ok(Math.abs(v * ratio - Math.round(v * ratio)) < 1e-3, `${what}: ${v} on a whole device pixel`);
+      return Math.round(v * ratio);
+    };
+    const [mapLeft, mapTop] = [device(box.x), device(box.y)];
+    assert.equal(device(box.width), 377 * step, what);
+    // The page's own capture at its device pixels, as the screen shows it,
+    // over the device pixels wholly inside the map's place.
     const shot = decodePng(await page.screenshot());
-    const [left, top] = [Math.round(box.x * ratio), Math.round(box.y * ratio)];
-    assert.deepEqual([box.x * ratio - left, box.y * ratio - top].map((d) => Math.abs(d) < 1e-3), [true, true]);
-    assert.deepEqual([Math.round(box.width * ratio), Math.round(box.height * ratio)], [377 * step, 325 * step]);
+    const [left, top] = [Math.ceil(place.x * ratio - 1e-3), Math.ceil(place.y * ratio - 1e-3)];
+    const right = Math.floor((place.x + place.width) * ratio + 1e-3);
+    const bottom = Math.floor((place.y + place.height) * ratio + 1e-3);
     let differ = 0;
-    for (let y = 0; y < 325 * step; ++y) {
-      for (let x = 0; x < 377 * step; ++x) {
-        const a = ((top + y) * shot.width + left + x) * 4;
-        const b = (Math.floor(y / step) * 377 + Math.floor(x / step)) * 4;
+    for (let y = top; y < bottom; ++y) {
+      for (let x = left; x < right; ++x) {
+        const a = (y * shot.width + x) * 4;
+        const b = (Math.floor((y - mapTop) / step) * 377 + Math.floor((x - mapLeft) / step)) * 4;
         if (shot.rgba[a] !== canvas[b] || shot.rgba[a + 1] !== canvas[b + 1] || shot.rgba[a + 2] !== canvas[b + 2]) ++differ;
       }
     }
-    assert.equal(differ, 0, `${options.deviceScaleFactor}: ${differ} device pixels differ`);
+    assert.equal(differ, 0, `${what}: ${differ} device pixels differ`);
     await page.context().close();
   }
 });
@@ -882,6 +922,97 @@ test('touch: Bulldoze mode clears the cell shown at the next tap, and choosing a
   await page.context().close();
 });
 
+// Two fingers on the map zoom it inside its frame up to cells a fingertip
+// covers, and pan it; the rest of the window stays as it was, and the page
+// itself never zooms under them. One finger plays on the zoomed map as on the
+// fitted one, on the cell under it.
+test('two fingers zoom and pan the map in its frame, and a tap lands on the cell under the finger', async () => {
+  const page = await openPage(null, Phone);
+  const touch = touchScreen(page);
+  const tap = (col, row) => tapCell(page, touch, col, row);
+  const boxOf = (selector) => page.locator(selector).boundingBox();
+  // What must keep its place and size: the window, its frame for the map,
+  // the palette, the Status panel and the tool bar.
+  const others = () => Promise.all(['#window', '#pbSCREENFrame', '#Selector0', '#Selector36', '#lblZone',
+    '#lblINCOME2', '#toolBar', '#bulldoze'].map(boxOf));
+  const pageScale = () => page.evaluate(() => visualViewport.scale);
+  await page.tap('#Selector10');
+  const place = await boxOf('#pbSCREEN');
+  const fixed = await others();
+  const cellPx = async () => (await boxOf('#pbSCREEN')).width / 29;
+  assert.ok(await cellPx() < 10);
+
+  // Spread far: the largest zoom, a cell a fingertip wide or more.
+  await pinchAt(touch, centreOf(place), 10, 100);
+  const largest = await cellPx();
+  assert.ok(largest >= 44 && largest <= 64, `a cell ${largest} page pixels wide`);
+  assert.equal(await pageScale(), 1);
+  assert.deepEqual(await others(), fixed);
+  for (const b of fixed) assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.width <= 390 && b.y + b.height <= 844);
+
+  // Taps just inside a cell's corners, a sixth of a game pixel from its
+  // edges (two device pixels), build on that cell and no other.
+  const cornerTap = async (col, row, corner) => {
+    const inside = corner ? 13 - 1 / 6 : 1 / 6;
+    const p = await mapPoint(page, col * 13 + inside, row * 13 + inside);
+    for (let i = 0; i < 2; ++i) {
+      await touch('touchStart', [p.x, p.y]);
+      await touch('touchEnd');
+    }
+  };
+  await cornerTap(14, 12, false);
+  await cornerTap(15, 13, true);
+  let city = await exportCity(page);
+  const around = (col, row) => [[0, 0], [-1, 0], [1, 0], [0, -1], [0, 1]].map(([c, r]) => kindAt(city, col + c, row + r));
+  assert.deepEqual(around(14, 12), [10, 100, 100, 100, 100]);
+  assert.deepEqual(around(15, 13), [10, 100, 100, 100, 100]);
+
+  // Two fingers together pan the zoomed map by as much as they move, and
+  // never past its edge; one finger still plays where it lands.
+  let before = await boxOf('#pbSCREEN');
+  await panBy(touch, centreOf(place), [40, -25]);
+  let after = await boxOf('#pbSCREEN');
+  assert.ok(Math.abs(after.x - before.x - 40) < 0.5 && Math.abs(after.y - before.y + 25) < 0.5,
+    `moved by ${after.x - before.x}, ${after.y - before.y}`);
+  assert.equal(after.width, before.width);
+  await tap(13, 13);
+  await tap(13, 13);
+  assert.equal(kindAt(await exportCity(page), 13, 13), 10);
+  for (let i = 0; i < 6; ++i) await panBy(touch, [place.x + 40, place.y + 30], [200, 200]);
+  after = await boxOf('#pbSCREEN');
+  assert.deepEqual([after.x, after.y], [place.x, place.y]);
+  for (let i = 0; i < 9; ++i) await panBy(touch, [place.x + place.width - 40, place.y + place.height - 10], [-200, -200]);
+  after = await boxOf('#pbSCREEN');
+  assert.ok(Math.abs(after.x + after.width - place.x - place.width) < 0.5, 'the right edge at the frame\'s');
+  assert.ok(Math.abs(after.y + after.height - place.y - place.height) < 0.5, 'the bottom edge at the frame\'s');
+  assert.equal(await pageScale(), 1);
+
+  // Pinched back, the map is fitted again, and taps land as before.
+  await pinchAt(touch, centreOf(place), 100, 10);
+  assert.deepEqual(await boxOf('#pbSCREEN'), place);
+  await tap(3, 3);
+  await tap(3, 3);
+  city = await exportCity(page);
+  assert.equal(kindAt(city, 3, 3), 10);
+  assert.equal(header(city).money, 1000000 - 4 * 2000);
+  assert.deepEqual(await others(), fixed);
+
+  // Between whole steps the map is drawn a step larger and shrunk smoothly:
+  // from 2 device pixels per game pixel, 2.8 is drawn at 3.
+  await pinchAt(touch, centreOf(place), 20, 28);
+  assert.deepEqual(await page.evaluate(() => {
+    const c = document.getElementById('pbSCREEN');
+    return [c.width, getComputedStyle(c).imageRendering];
+  }), [377 * 3, 'auto']);
+
+  // Anywhere else two fingers still zoom the page, as the browser does.
+  const status = await boxOf('#lblLV');
+  await pinchAt(touch, centreOf(status), 10, 60);
+  assert.ok(await pageScale() > 1, 'the page zooms beside the map');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('two fingers never spend, and a swipe from the left edge stays on the page', async () => {
   const page = await openPage(null, Phone);
   // A page to go back to.
@@ -926,7 +1057,7 @@ test('two fingers never spend, and a swipe from the left edge stays on the page'
     return [root.overscrollBehaviorX, root.overscrollBehaviorY,
       getComputedStyle(document.getElementById('pbSCREENFrame')).touchAction];
   });
-  assert.deepEqual(looks, ['none', 'none', 'pinch-zoom']);
+  assert.deepEqual(looks, ['none', 'none', 'none']);
 
   // One finger still builds.
   await touch('touchStart', await at(page, 10, 10));

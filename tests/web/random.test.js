@@ -139,7 +139,7 @@ test('the page under thousands of random events keeps the city whole', async () 
     },
     twoFingers: async () => {
       if (held.size) return;
-      // A pinch or a pan: both fingers down, moved, then lifted one by one or together.
+      // A pinch or a pan of the map: both fingers down, moved, then lifted one by one or together.
       let a = { ...mapPointAt(), id: 0 }, b = { ...mapPointAt(), id: 1 };
       await touch('touchStart', [a, b]);
       for (let i = roll(1, 4); i > 0; --i) {
