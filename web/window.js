@@ -255,17 +255,24 @@ function makeWindow(game) {
 
   // ---- The notice over the page ----------------------------------------------
 
+  // Shows a message over the page until the player's next press, key or
+  // command, or for lasting milliseconds; never longer than NoticeMs, since
+  // on a phone held sideways it covers the tool line.
+  const NoticeMs = 10000;
   let noticeTimer = 0;
-  // Shows a message over the page; a click puts it away, and a passing one
-  // (lasting > 0) goes by itself.
   function notice(message, lasting) {
     const box = $('notice');
     box.textContent = message;
     box.hidden = false;
     clearTimeout(noticeTimer);
-    if (lasting) noticeTimer = setTimeout(() => { box.hidden = true; }, lasting);
+    noticeTimer = setTimeout(hideNotice, Math.min(lasting || NoticeMs, NoticeMs));
   }
-  $('notice').addEventListener('click', () => { $('notice').hidden = true; });
+  function hideNotice() {
+    clearTimeout(noticeTimer);
+    $('notice').hidden = true;
+  }
+  // Heard before anything the action does, which may bring a notice of its own.
+  for (const type of ['pointerdown', 'keydown', 'click']) window.addEventListener(type, hideNotice, true);
 
   return {
     content,
@@ -286,8 +293,6 @@ function makeWindow(game) {
       showMap();
     },
     notice,
-    hideNotice() {
-      $('notice').hidden = true;
-    },
+    hideNotice,
   };
 }

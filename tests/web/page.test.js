@@ -506,9 +506,12 @@ test('storage that refuses the city warns once and play goes on', async () => {
   await chooseImport(page, Town);
   await page.waitForFunction(() => /Export/.test(document.getElementById('notice').textContent));
   assert.match(await text(page, 'Caption'), /^Verdlow - \$250000/);
-  await page.click('#notice');
-  await page.clock.runFor(5000 * 7);  // past a year turn, which saves again
+  // The next press puts the warning away, and the year turn's save warns no more.
+  await page.mouse.click(5, 5);
   assert.equal(await page.isVisible('#notice'), false);
+  await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+  await page.clock.runFor(5000 * 7);  // past a year turn, which saves again
+  assert.equal(await text(page, 'notice'), '');
   assert.equal(header(await exportCity(page)).year, 1924);
   assert.deepEqual(page.errors, []);
   await page.context().close();
@@ -1099,6 +1102,47 @@ test('the File menu from the keyboard', async () => {
       (async () => { for (const key of keys) await page.keyboard.press(key); })()]);
     assert.equal(download.suggestedFilename(), 'save.bin', keys.join(' '));
     assert.equal(await page.isVisible('#fileMenu'), false);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// A notice (here a refused import, and storage that refuses the city) goes at
+// the player's next press, tap, key or command, or after 10 seconds, so it
+// never hides the tool line for long; an action that brings a notice does
+// not put its own notice away.
+test('a notice goes at the next action or after 10 seconds', async () => {
+  const page = await openPage(() => {
+    Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+  }, Phone);
+  const shown = () => page.isVisible('#notice');
+  // New city, whose save the storage refuses: its warning comes during the
+  // command's own click.
+  page.once('dialog', (d) => d.accept());
+  await page.tap('#mnuFile');
+  await page.tap('#mnuNew');
+  assert.match(await text(page, 'notice'), /cannot keep your city/);
+  assert.equal(await shown(), true);
+  const status = centreOf(await page.locator('#lblLV').boundingBox());
+  const actions = [
+    ['a mouse press', async () => { await page.mouse.move(...status); await page.mouse.down(); await page.mouse.up(); }],
+    ['a tap', () => page.tap('#lblLV')],
+    ['a key', () => page.keyboard.press('x')],
+    ['a command with no press', () => Promise.all([page.waitForEvent('download'),
+      page.evaluate(() => document.getElementById('mnuExport').click())])],
+    ['10 seconds', async () => {
+      await page.clock.runFor(9900);
+      assert.equal(await shown(), true, 'still there at 9.9 s');
+      await page.clock.runFor(100);
+    }],
+  ];
+  for (const [what, act] of actions) {
+    if (!(await shown())) {
+      assert.equal(await chooseImport(page, Buffer.from('no city')), null);
+      assert.equal(await shown(), true, what);
+    }
+    await act();
+    assert.equal(await shown(), false, what);
   }
   assert.deepEqual(page.errors, []);
   await page.context().close();
