@@ -34,6 +34,8 @@ function fitToScreen(win, toolBar, setScale) {
     const top = Math.max(0, Math.floor((room.h - size.h * scale.device) / 2));
     const k = scale.device / ratio;
     win.style.transform = `translate(${left / ratio}px, ${top / ratio}px) scale(${k})`;
+    // For what must keep its size on the page whatever the window's scale.
+    win.style.setProperty('--window-scale', String(k));
     win.classList.toggle('smooth', scale.canvas !== 1);
     toolBar.style.left = left / ratio + 'px';
     toolBar.style.top = top / ratio + size.h * k + 'px';

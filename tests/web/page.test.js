@@ -1107,6 +1107,39 @@ test('the File menu from the keyboard', async () => {
   await page.context().close();
 });
 
+// Under a finger the File menu's rows are a fingertip tall on the page,
+// whatever the window's scale, and Exit stands apart below a line; the
+// whole menu stays on screen.
+test('on a touch screen the File menu has rows a finger can hit, and Exit apart', async () => {
+  const screens = [
+    { ...Phone },
+    { ...Phone, viewport: { width: 844, height: 390 } },
+    { ...Phone, viewport: { width: 320, height: 480 }, deviceScaleFactor: 2 },
+  ];
+  for (const options of screens) {
+    const what = `${options.viewport.width} x ${options.viewport.height} at ${options.deviceScaleFactor}`;
+    const page = await openPage(null, options);
+    await page.tap('#mnuFile');
+    const rows = await page.evaluate(() => [...document.getElementById('fileMenu').children].map((el) => {
+      const r = el.getBoundingClientRect();
+      return { id: el.id || el.className, top: r.top, bottom: r.bottom, left: r.left, right: r.right };
+    }));
+    assert.deepEqual(rows.map((r) => r.id), ['mnuNew', 'mnuImport', 'mnuExport', 'menu-line', 'mnuExit'], what);
+    for (const r of rows) {
+      if (r.id !== 'menu-line') assert.ok(r.bottom - r.top >= 44, `${what}: ${r.id} ${r.bottom - r.top} tall`);
+      assert.ok(r.left >= 0 && r.top >= 0 && r.right <= options.viewport.width && r.bottom <= options.viewport.height,
+        `${what}: ${r.id} on screen`);
+    }
+    const [line, exit] = rows.slice(3);
+    assert.ok(line.top - rows[2].bottom >= 6 && exit.top - line.bottom >= 6, `${what}: Exit apart`);
+    // The rows work as before: Export downloads the city.
+    const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#mnuExport')]);
+    assert.equal(download.suggestedFilename(), 'save.bin');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  }
+});
+
 // A notice (here a refused import, and storage that refuses the city) goes at
 // the player's next press, tap, key or command, or after 10 seconds, so it
 // never hides the tool line for long; an action that brings a notice does
