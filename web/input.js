@@ -1,29 +1,29 @@
 // Mouse and touch: raw pointer facts to the game's pointer rules, a touch
-// that never buys by accident, and the palette's buttons.
+// that never buys or clears by accident, two fingers that zoom the map, and
+// the palette's buttons.
 'use strict';
 
 // page: { game, content, view: { frame, width } (the map view, once built),
-// playing() (the game has started and not ended), show() (shows what the
-// game changed), drawButtons() }. Listens to the page at once; the map is
-// listened to once it is built (listenToMap).
+// zoom (the map's), playing() (the game has started and not ended), show()
+// (shows what the game changed), drawButtons(), toolLineSays({ hint,
+// bulldozing }) }. Listens to the page at once; the map is listened to once
+// it is built (listenToMap).
 function listenToPointer(page) {
   const game = page.game;
   const content = page.content;
   const view = page.view;
-  // A touch held this long without moving bulldozes.
-  const HoldMs = 500;
-  // A finger that moves further than this (in map pixels) paints.
+  const zoom = page.zoom;
+  // A touch held this long is a look: lifting it builds or clears nothing.
+  const TapMs = 500;
+  // A finger that moves further than this (in page pixels) paints.
   const TouchSlop = 6;
 
   let names = null;  // the game's names, once the map is listened to
 
   // The map view's own coordinates of a pointer event, its frame included:
-  // the view's top left is (0, 0), whatever the window's scale.
-  function viewPoint(e) {
-    const r = view.frame.getBoundingClientRect();
-    const k = r.width / view.width;
-    return { x: (e.clientX - r.left) / k, y: (e.clientY - r.top) / k };
-  }
+  // the view's top left is (0, 0), whatever the window's scale, and a point
+  // over the zoomed map is over the map pixel shown there.
+  const viewPoint = (e) => zoom.viewPoint(e.clientX, e.clientY);
 
   // The DOM's buttons: e.button numbers them 0 left, 1 middle, 2 right, and
   // e.buttons holds a bit for each (1 left, 2 right, 4 middle, then others).
@@ -78,6 +78,10 @@ function listenToPointer(page) {
 
     mapFrame.addEventListener('pointermove', (e) => {
       e.stopPropagation();
+      if (e.pointerType === 'touch' && pinch && pinch.includes(e.pointerId)) {
+        mapFingers.set(e.pointerId, pagePoint(e));
+        return pinchMove();
+      }
       if (e.pointerType === 'touch') return touchMove(e);
       if (e.buttons !== 0 && pressedElsewhere(e)) return movedOver(pressedOn);
       const pt = viewPoint(e);
@@ -103,6 +107,11 @@ function listenToPointer(page) {
       report('lost', 0, 0, 0, 0);
     });
 
+    // Fingers over the map never zoom or pan the page: touch-action none
+    // says so, and these tell browsers that heed it less.
+    mapFrame.addEventListener('touchmove', (e) => { if (e.cancelable) e.preventDefault(); }, { passive: false });
+    mapFrame.addEventListener('gesturestart', (e) => e.preventDefault());
+
     mapFrame.addEventListener('contextmenu', (e) => e.preventDefault());
     // The middle button would start the browser's scrolling.
     mapFrame.addEventListener('mousedown', (e) => { if (e.button === 1) e.preventDefault(); });
@@ -110,27 +119,39 @@ function listenToPointer(page) {
 
   // ---- Touch ----------------------------------------------------------------
   //
-  // A touch never buys by accident. A finger on a cell shows it as a hovering
-  // mouse does (the cursor and the Status panel): a tap only looks, and a tap
-  // on the cell already shown builds. A finger dragged paints from where it
-  // touched; a touch held still bulldozes. A second finger anywhere is the
-  // browser's (it zooms and pans) and ends what the first began; nothing is
-  // bought until all are lifted.
+  // A touch never buys or clears by accident. A finger on a cell shows it as
+  // a hovering mouse does (the cursor and the Status panel): a tap only
+  // looks, and a tap on the cell already shown builds there, or in Bulldoze
+  // mode clears it. A finger dragged paints from where it touched; one held
+  // still only looks, and so does one dragged after it was held or in
+  // Bulldoze mode, showing the cells it passes. Two fingers on the map pinch
+  // and pan it; a second finger anywhere ends what the first began, and
+  // nothing plays again until all are lifted.
   const SecondFingerMs = 150;  // a drag this young may be the start of a pinch
 
   let shownCell = '';  // the cell the last tap showed
   const fingers = new Set();
+  const mapFingers = new Map();  // the fingers that landed on the map, where they are
   let manyFingers = false;
+  let pinch = null;  // the two fingers that pinch the map, by id
+  let bulldozing = false;
+  let hinted = false;  // the hint on how to build was given this session
 
   const cellOf = (x, y) => {
     const c = names.map.cell, f = names.map.frame;
     return `${Math.floor((x - f) / c)},${Math.floor((y - f) / c)}`;
   };
+  const pagePoint = (e) => ({ x: e.clientX, y: e.clientY });
 
   // As the left button (or the right one) would: a press, then its release.
   function press(button, x, y) {
     report('down', button, button, x, y);
     report('up', button, 0, x, y);
+  }
+
+  // The first build or clearing shows the tool line the hint gave way to.
+  function acted() {
+    if (hinted) page.toolLineSays({ hint: false });
   }
 
   function touchDown(e) {
@@ -139,15 +160,12 @@ function listenToPointer(page) {
     if (!game.onMap(x, y)) return;
     view.frame.setPointerCapture(e.pointerId);
     const cell = cellOf(x, y);
-    touch = { id: e.pointerId, x0: x, y0: y, cell, shown: cell === shownCell, mode: 'wait',
-      path: [], young: true, hold: 0, grace: 0 };
+    touch = { id: e.pointerId, from: pagePoint(e), x0: x, y0: y, cell, shown: cell === shownCell,
+      mode: 'wait', path: [], young: true, hold: 0, grace: 0 };
     report('move', 0, 0, x, y);
     touch.hold = setTimeout(() => {
-      if (!touch || touch.mode !== 'wait') return;
-      touch.mode = 'held';
-      shownCell = touch.cell;
-      press(names.buttons.right, touch.x0, touch.y0);
-    }, HoldMs);
+      if (touch && touch.mode === 'wait') touch.mode = 'held';
+    }, TapMs);
     touch.grace = setTimeout(() => {
       if (!touch) return;
       touch.young = false;
@@ -160,6 +178,7 @@ function listenToPointer(page) {
     const left = names.buttons.left;
     touch.mode = 'paint';
     shownCell = '';
+    acted();
     report('down', left, left, touch.x0, touch.y0);
     for (const p of touch.path) report('move', 0, left, p.x, p.y);
     touch.path = [];
@@ -168,15 +187,20 @@ function listenToPointer(page) {
   function touchMove(e) {
     if (!touch || e.pointerId !== touch.id) return;
     const pt = viewPoint(e);
-    if (touch.mode === 'wait' && Math.hypot(pt.x - touch.x0, pt.y - touch.y0) > TouchSlop) {
+    const still = touch.mode === 'wait' || touch.mode === 'held';
+    if (still && Math.hypot(e.clientX - touch.from.x, e.clientY - touch.from.y) > TouchSlop) {
       clearTimeout(touch.hold);
-      touch.mode = 'moved';
+      // A finger held first, or any in Bulldoze mode, looks along its way.
+      touch.mode = bulldozing || touch.mode === 'held' ? 'look' : 'moved';
     }
     if (touch.mode === 'moved') {
       touch.path.push(pt);
       if (!touch.young) startPaint();
     } else if (touch.mode === 'paint') {
       report('move', 0, names.buttons.left, pt.x, pt.y);
+    } else if (touch.mode === 'look') {
+      touch.cell = cellOf(pt.x, pt.y);
+      report('move', 0, 0, pt.x, pt.y);
     }
   }
 
@@ -204,31 +228,65 @@ function listenToPointer(page) {
     if (t.mode === 'paint') {
       const pt = viewPoint(e);
       report('up', names.buttons.left, 0, pt.x, pt.y);
-    } else if (t.mode === 'wait') {
-      if (t.shown) press(names.buttons.left, t.x0, t.y0);
-      shownCell = t.cell;
+    } else if (t.mode === 'wait' && t.shown) {
+      acted();
+      press(bulldozing ? names.buttons.right : names.buttons.left, t.x0, t.y0);
     }
+    // A tap, a held finger or a look shows the cell it ended on.
+    if (t.mode !== 'paint') shownCell = t.cell;
   }
+
+  // Two fingers on the map, and no others when they landed: the map follows
+  // them until either is lifted.
+  const pinchMove = () => zoom.pinchMove(mapFingers.get(pinch[0]), mapFingers.get(pinch[1]));
 
   // Every finger on the page is counted, wherever it lands. One that lands
   // off the map (choosing another tool, say) ends the look: the cell is shown
   // again, with that tool's cursor, before a tap builds there.
   window.addEventListener('pointerdown', (e) => {
     if (e.pointerType !== 'touch') return;
-    if (!view.frame || !view.frame.contains(e.target)) shownCell = '';
+    if (!hinted && page.playing()) {
+      hinted = true;
+      page.toolLineSays({ hint: true });
+    }
+    const onMap = view.frame !== null && view.frame.contains(e.target);
+    if (!onMap) shownCell = '';
     fingers.add(e.pointerId);
+    if (onMap) mapFingers.set(e.pointerId, pagePoint(e));
     if (fingers.size > 1) {
       manyFingers = true;
       dropTouch();
     }
+    if (pinch || fingers.size !== 2 || mapFingers.size !== 2 || !page.playing()) return;
+    pinch = [...mapFingers.keys()];
+    zoom.pinchStart(mapFingers.get(pinch[0]), mapFingers.get(pinch[1]));
+    // The cell the first finger showed is shown no more.
+    report('overOtherControl', 0, 0, 0, 0);
   }, true);
   for (const type of ['pointerup', 'pointercancel']) {
     window.addEventListener(type, (e) => {
       if (e.pointerType !== 'touch') return;
       fingers.delete(e.pointerId);
+      mapFingers.delete(e.pointerId);
+      if (pinch && pinch.includes(e.pointerId)) {
+        pinch = null;
+        zoom.pinchEnd();
+      }
       if (fingers.size === 0) manyFingers = false;
     }, true);
   }
+
+  // Bulldoze mode: a tap on the cell shown clears it, as the right button
+  // does. Choosing a tool ends it.
+  const bulldozeButton = document.getElementById('bulldoze');
+  function setBulldozing(on) {
+    bulldozing = on;
+    bulldozeButton.setAttribute('aria-pressed', on ? 'true' : 'false');
+    page.toolLineSays({ bulldozing: on });
+  }
+  bulldozeButton.addEventListener('click', () => {
+    if (page.playing()) setBulldozing(!bulldozing);
+  });
 
   content.addEventListener('pointermove', (e) => {
     movedOver(e.buttons !== 0 && pressedElsewhere(e) ? pressedOn : e.target);
@@ -238,6 +296,7 @@ function listenToPointer(page) {
     const button = e.target.closest('.selector');
     if (!button || e.button !== 0 || !page.playing()) return;
     game.select(Number(button.dataset.index));
+    setBulldozing(false);
     page.drawButtons();
     page.show();
   });

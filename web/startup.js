@@ -6,11 +6,15 @@
 (function () {
   const $ = (id) => document.getElementById(id);
   const win = $('window');
-  const toolLine = $('toolLine');
+  const toolBar = $('toolBar');
 
   const game = makeBridge();
   const view = makeWindow(game);
-  const fit = fitToScreen(win, toolLine, view.setStep);
+  const zoom = makeZoom(view.view, view.setMapStep);
+  const fit = fitToScreen(win, toolBar, (scale) => {
+    view.setStep(scale.canvas);
+    zoom.fit(scale);
+  });
   const session = { names: null, started: false, ended: false };
   const playing = () => session.started && !session.ended;
 
@@ -23,7 +27,8 @@
   game.storeWith(storage.store);
 
   const input = listenToPointer({
-    game, content: view.content, view: view.view, playing, show, drawButtons: view.drawButtons,
+    game, content: view.content, view: view.view, zoom, playing, show, drawButtons: view.drawButtons,
+    toolLineSays: view.toolLineSays,
   });
 
   // ---- Timers ---------------------------------------------------------------
@@ -89,7 +94,7 @@
     session.ended = true;
     stopTimers();
     win.hidden = true;
-    toolLine.hidden = true;
+    toolBar.hidden = true;
     view.hideNotice();
     $(panel).hidden = false;
     document.title = 'Verdlow';
@@ -186,11 +191,13 @@
   function start() {
     session.names = game.names();
     view.build(session.names);
+    zoom.start(session.names);
     input.listenToMap(session.names);
     game.start(storage.read());
     view.redraw();
     session.started = true;
     show();
+    toolBar.hidden = false;
     fit();
     startTimers();
     // Once the game is up: the worker's fetches of the page's files then

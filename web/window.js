@@ -76,7 +76,7 @@ function makeWindow(game) {
 
   // The map's size, from the game's names.
   let map = null;
-  const view = { frame: null, width: 0 };  // the map view, frame included
+  const view = { frame: null, canvas: null, width: 0 };  // the map view, frame included
   let mapCanvas = null;
   const buttons = [];  // by tool, with the handle of each one's picture
   const pictures = [];  // the caption pictures: canvas and handle
@@ -94,6 +94,7 @@ function makeWindow(game) {
         // without a say on the cursor.
         mapCanvas = makeSunken(parent, c.name + 'Frame', c.name, c.x, c.y, c.w, c.h, null);
         view.frame = $(c.name + 'Frame');
+        view.canvas = mapCanvas;
         view.width = c.w;
       } else if (c.kind === 'frame') {
         made[c.name] = makeFrame(parent, c.name, c.caption, c.x, c.y, c.w, c.h);
@@ -144,6 +145,8 @@ function makeWindow(game) {
   }
 
   let canvasStep = 1;  // how many canvas pixels each game pixel has
+  let mapStep = 0;  // the map's own step while it is zoomed; 0 for the window's
+  const mapCanvasStep = () => mapStep || canvasStep;
   let drawn = false;  // the canvases hold the game's pictures
   let mapContext = null;
   // The map at its own size, where the game's rows land; the map canvas
@@ -153,7 +156,7 @@ function makeWindow(game) {
 
   // Copies rows [first, end) of the map's own picture to the map canvas.
   function showMapRows(first, end) {
-    const k = canvasStep;
+    const k = mapCanvasStep();
     mapContext.drawImage(mapSource, 0, first, map.w, end - first, 0, first * k, map.w * k, (end - first) * k);
   }
 
@@ -167,9 +170,9 @@ function makeWindow(game) {
 
   // Sizes a canvas to hold a w x h picture at the canvas step, shown at
   // w x h page pixels in the window; sizing clears it and its settings.
-  function sizeCanvas(canvas, w, h) {
-    canvas.width = w * canvasStep;
-    canvas.height = h * canvasStep;
+  function sizeCanvas(canvas, w, h, step = canvasStep) {
+    canvas.width = w * step;
+    canvas.height = h * step;
     canvas.style.width = w + 'px';
     canvas.style.height = h + 'px';
     const context = canvas.getContext('2d');
@@ -210,9 +213,13 @@ function makeWindow(game) {
   function redraw() {
     for (const p of pictures) drawPicture(p.canvas, p.picture, false);
     drawButtons();
-    mapContext = sizeCanvas(mapCanvas, map.w, map.h);
-    showMapRows(0, map.h);
+    drawMap();
     drawn = true;
+  }
+
+  function drawMap() {
+    mapContext = sizeCanvas(mapCanvas, map.w, map.h, mapCanvasStep());
+    showMapRows(0, map.h);
   }
 
   // The buttons, and under the window the chosen tool's name and price from
@@ -221,8 +228,17 @@ function makeWindow(game) {
     for (let i = 0; i < buttons.length; ++i) {
       const chosen = game.chosen(i);
       drawPicture(buttons[i].canvas, buttons[i].picture, chosen);
-      if (chosen) toolLine.textContent = buttons[i].tooltip;
+      if (chosen) toolSays.tool = buttons[i].tooltip;
     }
+    showToolLine();
+  }
+
+  // The tool line says what a tap on the map does: the chosen tool, or in
+  // Bulldoze mode what clears, and until the first build how to build.
+  const toolSays = { tool: '', hint: false, bulldozing: false };
+  function showToolLine() {
+    toolLine.textContent = toolSays.bulldozing ? 'Tap a cell to see it, tap it again to clear it'
+      : toolSays.hint ? 'Tap a cell to see it, tap it again to build' : toolSays.tool;
   }
 
   function setStep(step) {
@@ -231,19 +247,32 @@ function makeWindow(game) {
     if (drawn) redraw();
   }
 
+  function setMapStep(step) {
+    const was = mapCanvasStep();
+    mapStep = step;
+    if (drawn && mapCanvasStep() !== was) drawMap();
+  }
+
   // ---- The notice over the page ----------------------------------------------
 
+  // Shows a message over the page until the player's next press, key or
+  // command, or for lasting milliseconds; never longer than NoticeMs, since
+  // on a phone held sideways it covers the tool line.
+  const NoticeMs = 10000;
   let noticeTimer = 0;
-  // Shows a message over the page; a click puts it away, and a passing one
-  // (lasting > 0) goes by itself.
   function notice(message, lasting) {
     const box = $('notice');
     box.textContent = message;
     box.hidden = false;
     clearTimeout(noticeTimer);
-    if (lasting) noticeTimer = setTimeout(() => { box.hidden = true; }, lasting);
+    noticeTimer = setTimeout(hideNotice, Math.min(lasting || NoticeMs, NoticeMs));
   }
-  $('notice').addEventListener('click', () => { $('notice').hidden = true; });
+  function hideNotice() {
+    clearTimeout(noticeTimer);
+    $('notice').hidden = true;
+  }
+  // Heard before anything the action does, which may bring a notice of its own.
+  for (const type of ['pointerdown', 'keydown', 'click']) window.addEventListener(type, hideNotice, true);
 
   return {
     content,
@@ -252,14 +281,18 @@ function makeWindow(game) {
     redraw,
     drawButtons,
     setStep,
+    setMapStep,
+    // What the tool line is to say besides the tool: { hint, bulldozing }.
+    toolLineSays(says) {
+      Object.assign(toolSays, says);
+      showToolLine();
+    },
     // What the game changed: texts, then the map.
     show() {
       showTexts();
       showMap();
     },
     notice,
-    hideNotice() {
-      $('notice').hidden = true;
-    },
+    hideNotice,
   };
 }

@@ -503,9 +503,12 @@ test('storage that refuses the city warns once and play goes on', async () => {
   await chooseImport(page, Town);
   await page.waitForFunction(() => /Export/.test(document.getElementById('notice').textContent));
   assert.match(await text(page, 'Caption'), /^Verdlow - \$250000/);
-  await page.click('#notice');
-  await page.clock.runFor(5000 * 7);  // past a year turn, which saves again
+  // The next press puts the warning away, and the year turn's save warns no more.
+  await page.mouse.click(5, 5);
   assert.equal(await page.isVisible('#notice'), false);
+  await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+  await page.clock.runFor(5000 * 7);  // past a year turn, which saves again
+  assert.equal(await text(page, 'notice'), '');
   assert.equal(header(await exportCity(page)).year, 1924);
   assert.deepEqual(page.errors, []);
   await page.context().close();
@@ -674,6 +677,29 @@ const at = async (page, col, row) => {
   return [p.x, p.y];
 };
 
+async function tapCell(page, touch, col, row) {
+  await touch('touchStart', await at(page, col, row));
+  await touch('touchEnd');
+}
+const centreOf = (box) => [box.x + box.width / 2, box.y + box.height / 2];
+
+// Two fingers on either side of centre, aslant as a hand pinches (headless
+// chromium zoomed no page for fingers level with each other), from `from`
+// page pixels away from it on each axis to `to`.
+async function pinchAt(touch, [x, y], from, to, steps = 8) {
+  const fingers = (d) => [[x - d, y - d], [x + d, y + d]];
+  await touch('touchStart', ...fingers(from));
+  for (let i = 1; i <= steps; ++i) await touch('touchMove', ...fingers(from + (to - from) * i / steps));
+  await touch('touchEnd');
+}
+// Two fingers 60 page pixels apart moved together by [dx, dy].
+async function panBy(touch, [x, y], [dx, dy], steps = 8) {
+  const fingers = (f) => [[x - 30 + dx * f, y + dy * f], [x + 30 + dx * f, y + dy * f]];
+  await touch('touchStart', ...fingers(0));
+  for (let i = 1; i <= steps; ++i) await touch('touchMove', ...fingers(i / steps));
+  await touch('touchEnd');
+}
+
 // A phone held upright: 390 x 844 page pixels at 3 device pixels each, touch only.
 const Phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
@@ -722,53 +748,76 @@ test('the window fits every screen: whole steps where they fill it, never scroll
   await page.context().close();
 });
 
-// Whole steps make every game pixel an n x n block of device pixels.
-test('at whole steps the map on screen is its canvas scaled by the step', async () => {
+// Whole steps make every game pixel an n x n block of device pixels, on the
+// zoomed map too, wherever the fingers left it and whatever the window's own
+// scale.
+test('at whole steps the map on screen is its canvas scaled by the step, fitted or zoomed', async () => {
   const cases = [
     { viewport: { width: 1200, height: 1000 }, deviceScaleFactor: 1, step: 2 },
     { ...Phone, step: 2 },
+    // Spread from 20 to 120 page pixels: 6 times the fitted 2, then moved.
+    { ...Phone, step: 12, pinch: { spread: [10, 60], by: [17.2, -9.1] } },
+    // A window between whole steps (1.97 device pixels per game pixel):
+    // 6 times that is 11.8, shown at 11.
+    { ...Phone, viewport: { width: 360, height: 640 }, step: 11, pinch: { spread: [10, 60], by: [-20.5, 0] } },
   ];
-  for (const { step, ...options } of cases) {
+  for (const { step, pinch, ...options } of cases) {
+    const ratio = options.deviceScaleFactor;
+    const what = `${options.viewport.width} x ${options.viewport.height} at ${ratio}, ${step} device pixels per game pixel`;
     const page = await openPage(null, options);
     await importCity(page, withMonth(Town, 7));
+    // The map's place: where it lies fitted, and where the frame clips it zoomed.
+    const place = await page.locator('#pbSCREEN').boundingBox();
+    if (pinch) {
+      const touch = touchScreen(page);
+      await pinchAt(touch, centreOf(place), ...pinch.spread);
+      await panBy(touch, centreOf(place), pinch.by);
+    }
     await page.hover('#lblPOP');
     await frame(page);
     const canvas = await canvasPixels(page);
+    assert.equal(canvas.length, 377 * 325 * 4, `${what}: the canvas holds the map at its own size`);
     const box = await page.locator('#pbSCREEN').boundingBox();
-    // The protocol's own capture, in device pixels: the clip is not rounded
-    // to page pixels.
-    const cdp = await page.context().newCDPSession(page);
-    const { data } = await cdp.send('Page.captureScreenshot',
-      { clip: { ...box, scale: options.deviceScaleFactor } });
-    const shot = decodePng(Buffer.from(data, 'base64'));
-    assert.deepEqual([shot.width, shot.height], [377 * step, 325 * step]);
+    // The map's top left on a whole device pixel, every game pixel a block.
+    const device = (v) => {
+      assert.ok(Math.abs(v * ratio - Math.round(v * ratio)) < 1e-3, `${what}: ${v} on a whole device pixel`);
+      return Math.round(v * ratio);
+    };
+    const [mapLeft, mapTop] = [device(box.x), device(box.y)];
+    assert.equal(device(box.width), 377 * step, what);
+    // The page's own capture at its device pixels, as the screen shows it,
+    // over the device pixels wholly inside the map's place.
+    const shot = decodePng(await page.screenshot());
+    const [left, top] = [Math.ceil(place.x * ratio - 1e-3), Math.ceil(place.y * ratio - 1e-3)];
+    const right = Math.floor((place.x + place.width) * ratio + 1e-3);
+    const bottom = Math.floor((place.y + place.height) * ratio + 1e-3);
     let differ = 0;
-    for (let y = 0; y < shot.height; ++y) {
-      for (let x = 0; x < shot.width; ++x) {
+    for (let y = top; y < bottom; ++y) {
+      for (let x = left; x < right; ++x) {
         const a = (y * shot.width + x) * 4;
-        const b = (Math.floor(y / step) * 377 + Math.floor(x / step)) * 4;
+        const b = (Math.floor((y - mapTop) / step) * 377 + Math.floor((x - mapLeft) / step)) * 4;
         if (shot.rgba[a] !== canvas[b] || shot.rgba[a + 1] !== canvas[b + 1] || shot.rgba[a + 2] !== canvas[b + 2]) ++differ;
       }
     }
-    assert.equal(differ, 0, `${options.deviceScaleFactor}: ${differ} device pixels differ`);
+    assert.equal(differ, 0, `${what}: ${differ} device pixels differ`);
     await page.context().close();
   }
 });
 
-test('touch: a tap shows a cell, a tap on it again builds, a drag paints, a hold bulldozes', async () => {
+test('touch: a tap shows a cell, a tap on it again builds, a drag paints, a held finger only looks', async () => {
   const page = await openPage(null, Phone);
   const touch = touchScreen(page);
-  const tap = async (col, row) => {
-    await touch('touchStart', await at(page, col, row));
-    await touch('touchEnd');
-  };
+  const tap = (col, row) => tapCell(page, touch, col, row);
   await page.tap('#Selector0');
-  // The tool's name and price are on screen before anything is bought.
-  assert.equal(await text(page, 'toolLine'), 'Small residential zone, $90,000');
+  // From the first touch until the first build the tool line says how to build.
+  const hint = 'Tap a cell to see it, tap it again to build';
+  assert.equal(await text(page, 'toolLine'), hint);
   await tap(3, 3);
   assert.equal(await text(page, 'lblZNum'), 'Open Space');
   assert.equal(await text(page, 'lblLV'), '$100');
+  assert.equal(await text(page, 'toolLine'), hint);
   await tap(3, 3);
+  assert.equal(await text(page, 'toolLine'), 'Small residential zone, $90,000');
   // A tap on another cell moves the look there; only the next one builds.
   await tap(5, 3);
   await tap(6, 3);
@@ -795,13 +844,171 @@ test('touch: a tap shows a cell, a tap on it again builds, a drag paints, a hold
   for (const row of [10, 12]) {
     assert.deepEqual([1, 2, 3, 4, 5].map((c) => kindAt(city, c, row)), [10, 10, 10, 10, 100], `row ${row}`);
   }
-  assert.equal(header(city).money, 1000000 - 2 * 90000 - 8 * 2000);
+  const painted = header(city).money;
+  assert.equal(painted, 1000000 - 2 * 90000 - 8 * 2000);
 
-  await touch('touchStart', await at(page, 3, 3));
+  // A finger held still only looks, on a building or on the cell shown; one
+  // held, then dragged, looks along its way. What a hold looked at last is
+  // the cell shown, for a tap to build.
+  const hold = async (col, row, along = []) => {
+    await touch('touchStart', await at(page, col, row));
+    await page.clock.runFor(600);
+    for (const c of along) await touch('touchMove', await at(page, c, row));
+    await touch('touchEnd');
+  };
+  await hold(3, 3);
+  await hold(12, 3);
+  await hold(12, 3);
+  await hold(1, 16, [2, 3, 4]);
+  assert.equal(await text(page, 'lblZNum'), 'Open Space');
+  city = await exportCity(page);
+  assert.deepEqual([kindAt(city, 3, 3), kindAt(city, 12, 3)], [0, 100]);
+  assert.deepEqual([1, 2, 3, 4].map((c) => kindAt(city, c, 16)), [100, 100, 100, 100]);
+  assert.equal(header(city).money, painted);
+  await tap(4, 16);
+  assert.equal(kindAt(await exportCity(page), 4, 16), 10);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// Bulldoze mode on the tool line: the two taps that build clear instead, as
+// the right button does; nothing else clears.
+test('touch: Bulldoze mode clears the cell shown at the next tap, and choosing a tool ends it', async () => {
+  const page = await openPage(null, Phone);
+  const touch = touchScreen(page);
+  const tap = (col, row) => tapCell(page, touch, col, row);
+  const mode = () => page.getAttribute('#bulldoze', 'aria-pressed');
+  await page.tap('#Selector10');
+  for (const col of [3, 4]) {
+    await tap(col, 3);
+    await tap(col, 3);
+  }
+  const built = await exportCity(page);
+  assert.deepEqual([kindAt(built, 3, 3), kindAt(built, 4, 3)], [10, 10]);
+  assert.deepEqual(await page.evaluate(() => document.getElementById('bulldoze').tagName), 'BUTTON');
+  await page.getByRole('button', { name: 'Bulldoze', pressed: false }).tap();
+  assert.equal(await mode(), 'true');
+  assert.match(await text(page, 'toolLine'), /clear/);
+
+  // The first tap shows; a tap on the cell shown clears it, for its land value.
+  await tap(3, 3);
+  assert.equal(kindAt(await exportCity(page), 3, 3), 10);
+  await tap(3, 3);
+  // A tap, a hold and a drag only look.
+  await tap(4, 3);
+  await touch('touchStart', await at(page, 4, 3));
   await page.clock.runFor(600);
   await touch('touchEnd');
+  await touch('touchStart', await at(page, 4, 3));
+  for (const col of [5, 6, 7]) await touch('touchMove', await at(page, col, 3));
+  await touch('touchEnd');
+  let city = await exportCity(page);
+  assert.deepEqual([3, 4, 5, 6, 7].map((c) => kindAt(city, c, 3)), [100, 10, 100, 100, 100]);
+  const landValue = built.readInt32LE(10 + 38 * (25 * 3 + 3) + 4);
+  assert.equal(header(city).money, header(built).money + landValue);
+
+  // Choosing a tool ends the mode: two taps build again.
+  await page.tap('#Selector10');
+  assert.equal(await mode(), 'false');
+  assert.equal(await text(page, 'toolLine'), 'Road: T-junction, $2,000');
+  await tap(3, 3);
+  await tap(3, 3);
+  assert.equal(kindAt(await exportCity(page), 3, 3), 10);
+  // The button turns it off as well as on.
+  await page.tap('#bulldoze');
+  await page.tap('#bulldoze');
+  assert.equal(await mode(), 'false');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// Two fingers on the map zoom it inside its frame up to cells a fingertip
+// covers, and pan it; the rest of the window stays as it was, and the page
+// itself never zooms under them. One finger plays on the zoomed map as on the
+// fitted one, on the cell under it.
+test('two fingers zoom and pan the map in its frame, and a tap lands on the cell under the finger', async () => {
+  const page = await openPage(null, Phone);
+  const touch = touchScreen(page);
+  const tap = (col, row) => tapCell(page, touch, col, row);
+  const boxOf = (selector) => page.locator(selector).boundingBox();
+  // What must keep its place and size: the window, its frame for the map,
+  // the palette, the Status panel and the tool bar.
+  const others = () => Promise.all(['#window', '#pbSCREENFrame', '#Selector0', '#Selector36', '#lblZone',
+    '#lblINCOME2', '#toolBar', '#bulldoze'].map(boxOf));
+  const pageScale = () => page.evaluate(() => visualViewport.scale);
+  await page.tap('#Selector10');
+  const place = await boxOf('#pbSCREEN');
+  const fixed = await others();
+  const cellPx = async () => (await boxOf('#pbSCREEN')).width / 29;
+  assert.ok(await cellPx() < 10);
+
+  // Spread far: the largest zoom, a cell a fingertip wide or more.
+  await pinchAt(touch, centreOf(place), 10, 100);
+  const largest = await cellPx();
+  assert.ok(largest >= 44 && largest <= 64, `a cell ${largest} page pixels wide`);
+  assert.equal(await pageScale(), 1);
+  assert.deepEqual(await others(), fixed);
+  for (const b of fixed) assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.width <= 390 && b.y + b.height <= 844);
+
+  // Taps just inside a cell's corners, a sixth of a game pixel from its
+  // edges (two device pixels), build on that cell and no other.
+  const cornerTap = async (col, row, corner) => {
+    const inside = corner ? 13 - 1 / 6 : 1 / 6;
+    const p = await mapPoint(page, col * 13 + inside, row * 13 + inside);
+    for (let i = 0; i < 2; ++i) {
+      await touch('touchStart', [p.x, p.y]);
+      await touch('touchEnd');
+    }
+  };
+  await cornerTap(14, 12, false);
+  await cornerTap(15, 13, true);
+  let city = await exportCity(page);
+  const around = (col, row) => [[0, 0], [-1, 0], [1, 0], [0, -1], [0, 1]].map(([c, r]) => kindAt(city, col + c, row + r));
+  assert.deepEqual(around(14, 12), [10, 100, 100, 100, 100]);
+  assert.deepEqual(around(15, 13), [10, 100, 100, 100, 100]);
+
+  // Two fingers together pan the zoomed map by as much as they move, and
+  // never past its edge; one finger still plays where it lands.
+  let before = await boxOf('#pbSCREEN');
+  await panBy(touch, centreOf(place), [40, -25]);
+  let after = await boxOf('#pbSCREEN');
+  assert.ok(Math.abs(after.x - before.x - 40) < 0.5 && Math.abs(after.y - before.y + 25) < 0.5,
+    `moved by ${after.x - before.x}, ${after.y - before.y}`);
+  assert.equal(after.width, before.width);
+  await tap(13, 13);
+  await tap(13, 13);
+  assert.equal(kindAt(await exportCity(page), 13, 13), 10);
+  for (let i = 0; i < 6; ++i) await panBy(touch, [place.x + 40, place.y + 30], [200, 200]);
+  after = await boxOf('#pbSCREEN');
+  assert.deepEqual([after.x, after.y], [place.x, place.y]);
+  for (let i = 0; i < 9; ++i) await panBy(touch, [place.x + place.width - 40, place.y + place.height - 10], [-200, -200]);
+  after = await boxOf('#pbSCREEN');
+  assert.ok(Math.abs(after.x + after.width - place.x - place.width) < 0.5, 'the right edge at the frame\'s');
+  assert.ok(Math.abs(after.y + after.height - place.y - place.height) < 0.5, 'the bottom edge at the frame\'s');
+  assert.equal(await pageScale(), 1);
+
+  // Pinched back, the map is fitted again, and taps land as before.
+  await pinchAt(touch, centreOf(place), 100, 10);
+  assert.deepEqual(await boxOf('#pbSCREEN'), place);
+  await tap(3, 3);
+  await tap(3, 3);
   city = await exportCity(page);
-  assert.equal(kindAt(city, 3, 3), 100);
+  assert.equal(kindAt(city, 3, 3), 10);
+  assert.equal(header(city).money, 1000000 - 4 * 2000);
+  assert.deepEqual(await others(), fixed);
+
+  // Between whole steps the map is drawn a step larger and shrunk smoothly:
+  // from 2 device pixels per game pixel, 2.8 is drawn at 3.
+  await pinchAt(touch, centreOf(place), 20, 28);
+  assert.deepEqual(await page.evaluate(() => {
+    const c = document.getElementById('pbSCREEN');
+    return [c.width, getComputedStyle(c).imageRendering];
+  }), [377 * 3, 'auto']);
+
+  // Anywhere else two fingers still zoom the page, as the browser does.
+  const status = await boxOf('#lblLV');
+  await pinchAt(touch, centreOf(status), 10, 60);
+  assert.ok(await pageScale() > 1, 'the page zooms beside the map');
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
@@ -850,7 +1057,7 @@ test('two fingers never spend, and a swipe from the left edge stays on the page'
     return [root.overscrollBehaviorX, root.overscrollBehaviorY,
       getComputedStyle(document.getElementById('pbSCREENFrame')).touchAction];
   });
-  assert.deepEqual(looks, ['none', 'none', 'pinch-zoom']);
+  assert.deepEqual(looks, ['none', 'none', 'none']);
 
   // One finger still builds.
   await touch('touchStart', await at(page, 10, 10));
@@ -892,6 +1099,80 @@ test('the File menu from the keyboard', async () => {
       (async () => { for (const key of keys) await page.keyboard.press(key); })()]);
     assert.equal(download.suggestedFilename(), 'save.bin', keys.join(' '));
     assert.equal(await page.isVisible('#fileMenu'), false);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// Under a finger the File menu's rows are a fingertip tall on the page,
+// whatever the window's scale, and Exit stands apart below a line; the
+// whole menu stays on screen.
+test('on a touch screen the File menu has rows a finger can hit, and Exit apart', async () => {
+  const screens = [
+    { ...Phone },
+    { ...Phone, viewport: { width: 844, height: 390 } },
+    { ...Phone, viewport: { width: 320, height: 480 }, deviceScaleFactor: 2 },
+  ];
+  for (const options of screens) {
+    const what = `${options.viewport.width} x ${options.viewport.height} at ${options.deviceScaleFactor}`;
+    const page = await openPage(null, options);
+    await page.tap('#mnuFile');
+    const rows = await page.evaluate(() => [...document.getElementById('fileMenu').children].map((el) => {
+      const r = el.getBoundingClientRect();
+      return { id: el.id || el.className, top: r.top, bottom: r.bottom, left: r.left, right: r.right };
+    }));
+    assert.deepEqual(rows.map((r) => r.id), ['mnuNew', 'mnuImport', 'mnuExport', 'menu-line', 'mnuExit'], what);
+    for (const r of rows) {
+      if (r.id !== 'menu-line') assert.ok(r.bottom - r.top >= 44, `${what}: ${r.id} ${r.bottom - r.top} tall`);
+      assert.ok(r.left >= 0 && r.top >= 0 && r.right <= options.viewport.width && r.bottom <= options.viewport.height,
+        `${what}: ${r.id} on screen`);
+    }
+    const [line, exit] = rows.slice(3);
+    assert.ok(line.top - rows[2].bottom >= 6 && exit.top - line.bottom >= 6, `${what}: Exit apart`);
+    // The rows work as before: Export downloads the city.
+    const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#mnuExport')]);
+    assert.equal(download.suggestedFilename(), 'save.bin');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  }
+});
+
+// A notice (here a refused import, and storage that refuses the city) goes at
+// the player's next press, tap, key or command, or after 10 seconds, so it
+// never hides the tool line for long; an action that brings a notice does
+// not put its own notice away.
+test('a notice goes at the next action or after 10 seconds', async () => {
+  const page = await openPage(() => {
+    Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+  }, Phone);
+  const shown = () => page.isVisible('#notice');
+  // New city, whose save the storage refuses: its warning comes during the
+  // command's own click.
+  page.once('dialog', (d) => d.accept());
+  await page.tap('#mnuFile');
+  await page.tap('#mnuNew');
+  assert.match(await text(page, 'notice'), /cannot keep your city/);
+  assert.equal(await shown(), true);
+  const status = centreOf(await page.locator('#lblLV').boundingBox());
+  const actions = [
+    ['a mouse press', async () => { await page.mouse.move(...status); await page.mouse.down(); await page.mouse.up(); }],
+    ['a tap', () => page.tap('#lblLV')],
+    ['a key', () => page.keyboard.press('x')],
+    ['a command with no press', () => Promise.all([page.waitForEvent('download'),
+      page.evaluate(() => document.getElementById('mnuExport').click())])],
+    ['10 seconds', async () => {
+      await page.clock.runFor(9900);
+      assert.equal(await shown(), true, 'still there at 9.9 s');
+      await page.clock.runFor(100);
+    }],
+  ];
+  for (const [what, act] of actions) {
+    if (!(await shown())) {
+      assert.equal(await chooseImport(page, Buffer.from('no city')), null);
+      assert.equal(await shown(), true, what);
+    }
+    await act();
+    assert.equal(await shown(), false, what);
   }
   assert.deepEqual(page.errors, []);
   await page.context().close();

@@ -127,12 +127,19 @@ test('the page under thousands of random events keeps the city whole', async () 
         p = roll(0, 3) === 0 ? anyPoint() : mapPointAt();
         await touch('touchMove', [p]);
       }
-      if (roll(0, 3) === 0) await page.clock.runFor(600);  // held still: bulldozes
+      if (roll(0, 3) === 0) await page.clock.runFor(600);  // held: only looks
+      await touch('touchEnd', []);
+    },
+    bulldoze: async () => {
+      if (held.size) return;
+      const box = await page.locator('#bulldoze').boundingBox();
+      const p = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+      await touch('touchStart', [p]);
       await touch('touchEnd', []);
     },
     twoFingers: async () => {
       if (held.size) return;
-      // A pinch or a pan: both fingers down, moved, then lifted one by one or together.
+      // A pinch or a pan of the map: both fingers down, moved, then lifted one by one or together.
       let a = { ...mapPointAt(), id: 0 }, b = { ...mapPointAt(), id: 1 };
       await touch('touchStart', [a, b]);
       for (let i = roll(1, 4); i > 0; --i) {
@@ -148,7 +155,7 @@ test('the page under thousands of random events keeps the city whole', async () 
     month: () => page.clock.runFor(5000),
   };
   const weights = { move: 34, press: 10, release: 10, palette: 5, menu: 3, key: 5, oneFinger: 5,
-    twoFingers: 3, frame: 15, bird: 5, month: 3 };
+    bulldoze: 1, twoFingers: 3, frame: 15, bird: 5, month: 3 };
   const table = Object.entries(weights).flatMap(([name, w]) => Array(w).fill(name));
 
   const done = {};
