@@ -425,7 +425,7 @@ const Scenarios = {
   },
 
   // Where the automation has touch: a phone held upright.
-  async 'touch: a tap shows a cell, a tap on it again builds, a drag paints, a hold bulldozes'(s, t) {
+  async 'touch: a tap shows a cell, a tap on it again builds, a drag paints, a hold only looks, Bulldoze clears'(s, t) {
     if (!s.engine.can.touch) return t.skip(`no touch in ${s.engine.name}'s automation`);
     const tab = await openPage(s, { width: 390, height: 844, ratio: 3, touch: true });
     const at = async (col, row) => {
@@ -459,9 +459,14 @@ const Scenarios = {
     assert.deepEqual([1, 2, 3, 4, 5].map((c) => kindAt(city, c, 12)), [10, 10, 10, 10, 100]);
     assert.equal(header(city).money, 1000000 - 2 * 90000 - 4 * 2000);
 
+    // A held finger only looks; the Bulldoze mode clears the cell shown.
     await tab.touch('touchStart', await at(3, 3));
     await tab.runFor(600);
     await tab.touch('touchEnd');
+    assert.equal(kindAt(await exportCity(tab), 3, 3), 0);
+    await tab.evaluate(() => document.getElementById('bulldoze').click());
+    await tap(3, 3);
+    await tap(3, 3);
     assert.equal(kindAt(await exportCity(tab), 3, 3), 100);
     await noErrors(tab);
     await tab.profile.close();
