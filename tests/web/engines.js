@@ -16,21 +16,13 @@ const http = require('node:http');
 const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
-const { WebDir, launch: launchChromium } = require('./helpers');
+const { WebDir, Types, launch: launchChromium } = require('./helpers');
 
 const Firefox = process.env.VERDLOW_FIREFOX || '/usr/bin/firefox-esr';
 const WebKitDriver = process.env.VERDLOW_WEBKITDRIVER || '/usr/bin/WebKitWebDriver';
 const MiniBrowser = process.env.VERDLOW_MINIBROWSER ||
   '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
-const Types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.css': 'text/css; charset=utf-8',
-  '.webmanifest': 'application/manifest+json',
-  '.png': 'image/png',
-};
 const HarnessFile = path.join(__dirname, 'page_harness.js');
 const HarnessTag = '<script src="page_harness.js"></script>\n';
 

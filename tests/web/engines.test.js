@@ -19,30 +19,11 @@ const { decodePng } = require('./png');
 const { axeViolations } = require('./axe');
 
 const Snapshot = process.env.VERDLOW_SNAPSHOT || path.join(Root, 'build/check/snapshot');
-const StorageKey = 'verdlow/save.bin';
-const Town = fs.readFileSync(path.join(Root, 'tests/fuzz_corpus/town_june.bin'));
 const Chosen = (process.env.VERDLOW_ENGINES || Object.keys(Engines).join(',')).split(',');
 
 // ---- The save file ------------------------------------------------------------
 
-function header(bytes) {
-  return { money: bytes.readInt32LE(0), season: bytes.readInt16LE(4), year: bytes.readInt16LE(6),
-    month: bytes.readInt16LE(8) };
-}
-const kindAt = (bytes, col, row) => bytes.readInt16LE(10 + 38 * (25 * col + row));
-function freeCells(bytes) {
-  const free = [];
-  for (let i = 0; i < 29 * 25; ++i) {
-    if (kindAt(bytes, i % 29, Math.floor(i / 29)) === 100) free.push([i % 29, Math.floor(i / 29)]);
-  }
-  return free;
-}
-function withMonth(bytes, month, year) {
-  const b = Buffer.from(bytes);
-  b.writeInt16LE(month, 8);
-  if (year !== undefined) b.writeInt16LE(year, 6);
-  return b;
-}
+const { StorageKey, Town, header, kindAt, freeCells, withMonth } = require('./pages');
 const NewCity = { money: 1000000, season: 1, year: 1900, month: 1 };
 
 // ---- The page, through the driver ----------------------------------------------

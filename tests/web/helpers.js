@@ -63,4 +63,4 @@ function launch(profile) {
   return profile ? chromium.launchPersistentContext(profile, options) : chromium.launch(options);
 }
 
-module.exports = { Root, WebDir, SaveFileSize, serve, launch };
+module.exports = { Root, WebDir, SaveFileSize, Types, serve, launch };
