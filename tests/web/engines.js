@@ -145,7 +145,10 @@ class Tab {
     const box = await this.box(selector);
     return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
   }
-  box(selector) {
+  // Read once the page has fitted itself to the viewport as it now is.
+  async box(selector) {
+    await this.waitFor(() => !window.__harness || window.__harness.settled(), null,
+      { what: 'the page to hear that its viewport changed' });
     return this.evaluate((s) => {
       const r = document.querySelector(s).getBoundingClientRect();
       return { x: r.left, y: r.top, width: r.width, height: r.height };

@@ -28,7 +28,15 @@
   const visibility = [];
   document.addEventListener('visibilitychange', () => visibility.push(document.visibilityState));
 
-  const harness = { errors, visibility };
+  // The viewport's size as of the last resize event the page heard. A
+  // browser may change the viewport and fire the event a rendering step
+  // later (a window's toolbar arriving after the page loaded): until then the
+  // page has not fitted the window to its new size.
+  let heard = [innerWidth, innerHeight];
+  addEventListener('resize', () => { heard = [innerWidth, innerHeight]; });
+  const settled = () => heard[0] === innerWidth && heard[1] === innerHeight;
+
+  const harness = { errors, visibility, settled };
   window.__harness = harness;
   if (!new URLSearchParams(location.search).has('clock')) return;
 
