@@ -3,23 +3,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QRegion>
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <map>
-#include <span>
 
-#include "desktop/atomic_file.h"
+#include "desktop/file_hooks.h"
 #include "desktop/image.h"
 #include "game/game.h"
 
@@ -30,26 +22,6 @@ namespace {
 // Marks a widget whose pointer moves hide the placement cursor, or that
 // swallows them so they do not reach the frame behind it.
 const char* const HidesCursor = "verdlowHidesCursor";
-
-int16_t ButtonCode(Qt::MouseButton b) {
-    switch (b) {
-        case Qt::LeftButton:
-            return ButtonLeft;
-        case Qt::RightButton:
-            return ButtonRight;
-        case Qt::MiddleButton:
-            return ButtonMiddle;
-        default:
-            return ButtonOther;
-    }
-}
-
-int16_t HeldButtons(Qt::MouseButtons b) {
-    const Qt::MouseButtons known = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
-    return static_cast<int16_t>(
-        ((b & Qt::LeftButton) ? ButtonLeft : 0) | ((b & Qt::RightButton) ? ButtonRight : 0) |
-        ((b & Qt::MiddleButton) ? ButtonMiddle : 0) | ((b & ~known) ? ButtonOther : 0));
-}
 
 // Shrinks a label's font, a pixel at a time, until its text fits its fixed
 // box: the boxes were laid out for a narrower font than most desktops have.
@@ -63,141 +35,16 @@ void FitText(QLabel* label, int basePixels) {
     if (f != label->font()) label->setFont(f);
 }
 
-// A logic handler ran: show what it changed.
-void AfterLogic() {
-    if (TheForm != nullptr && !TheForm->Ending()) TheForm->SyncFromLogic();
+// The game's texts are single bytes.
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
 
-SurfaceView::SurfaceView(QWidget* parent, int border) : QWidget(parent), border_(border) {
-    setAttribute(Qt::WA_OpaquePaintEvent, border == 0);
-}
-
-void SurfaceView::ShowPixels(const Surface& s, std::vector<uint8_t>* rowsChanged) {
-    const size_t count = static_cast<size_t>(s.W) * s.H;
-    if (image_.width() != s.W || image_.height() != s.H || shown_.size() != count) {
-        image_ = ToQImage(s);
-        shown_ = s.Px;
-        update();
-        return;
-    }
-    // Repaint only the 16 x 16 blocks whose pixels changed: at rest that is
-    // nothing, or just the birds' boxes. Unchanged rows cost one memcmp.
-    constexpr int Block = 16;
-    QRegion dirty;
-    for (int by = 0; by < s.H; by += Block) {
-        std::array<bool, 64> changed{};
-        const int ymax = std::min(by + Block, s.H);
-        for (int y = by; y < ymax; ++y) {
-            if (rowsChanged != nullptr && static_cast<size_t>(y) < rowsChanged->size()) {
-                if ((*rowsChanged)[y] == 0) continue;
-                (*rowsChanged)[y] = 0;
-            }
-            const uint32_t* now = &s.Px[static_cast<size_t>(y) * s.W];
-            uint32_t* old = &shown_[static_cast<size_t>(y) * s.W];
-            if (std::memcmp(now, old, sizeof(uint32_t) * s.W) == 0) continue;
-            auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-            for (int x = 0; x < s.W; ++x) {
-                if (now[x] != old[x]) {
-                    old[x] = now[x];
-                    line[x] = ToQRgb(now[x]);
-                    changed[std::min(x / Block, 63)] = true;
-                }
-            }
-        }
-        for (int b = 0; b * Block < s.W; ++b) {
-            if (changed[std::min(b, 63)]) {
-                dirty += QRect(b * Block + border_, by + border_, std::min(Block, s.W - b * Block),
-                               ymax - by);
-            }
-        }
-    }
-    if (!dirty.isEmpty()) update(dirty);
-}
-
-void SurfaceView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (border_ == 2) {
-        // Sunken frame: shadow on the top and left, light on the bottom and right.
-        const int w = width(), h = height();
-        p.fillRect(0, 0, w, h, palette().window());
-        p.setPen(QColor(128, 128, 128));
-        p.drawLine(0, 0, w - 2, 0);
-        p.drawLine(0, 0, 0, h - 2);
-        p.setPen(QColor(64, 64, 64));
-        p.drawLine(1, 1, w - 3, 1);
-        p.drawLine(1, 1, 1, h - 3);
-        p.setPen(Qt::white);
-        p.drawLine(0, h - 1, w - 1, h - 1);
-        p.drawLine(w - 1, 0, w - 1, h - 1);
-        p.setPen(QColor(212, 208, 200));
-        p.drawLine(1, h - 2, w - 2, h - 2);
-        p.drawLine(w - 2, 1, w - 2, h - 2);
-    }
-    const QRect inside(border_, border_, width() - 2 * border_, height() - 2 * border_);
-    p.setClipRect(inside);
-    // No smooth transform: at a device pixel ratio above 1 pixels stay crisp.
-    p.drawImage(QPoint(border_, border_), image_);
-}
-
-MapView::MapView(QWidget* parent) : SurfaceView(parent, MapFrame) {
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-// Raw facts only: the game's pointer rules decide what the map sees.
-void MapView::Report(PointerFact fact, QMouseEvent* e, int16_t button) {
-    e->accept();
-    ReportPointer(fact, button, HeldButtons(e->buttons()), e->position().x(), e->position().y());
-    AfterLogic();
-}
-
-void MapView::mouseMoveEvent(QMouseEvent* e) {
-    Report(PointerFact::Move, e, 0);
-}
-
-void MapView::mousePressEvent(QMouseEvent* e) {
-    Report(PointerFact::ButtonDown, e, ButtonCode(e->button()));
-}
-
-void MapView::mouseReleaseEvent(QMouseEvent* e) {
-    Report(PointerFact::ButtonUp, e, ButtonCode(e->button()));
-}
-
-PaletteButton::PaletteButton(QWidget* parent, int index) : SurfaceView(parent, 0), index_(index) {
-    setMouseTracking(true);
-    setToolTip(QString::fromLatin1(ToolTip(static_cast<int16_t>(index)).c_str()));
-}
-
-void PaletteButton::paintEvent(QPaintEvent* e) {
-    SurfaceView::paintEvent(e);
-    if (SelectorBorder[index_] == 1) {
-        QPainter p(this);
-        p.setPen(Qt::black);
-        p.drawRect(0, 0, width() - 1, height() - 1);
-    }
-}
-
-void PaletteButton::mousePressEvent(QMouseEvent* e) {
-    e->accept();
-}
-
-// A click selects: the left button released over the button it went down on.
-void PaletteButton::mouseReleaseEvent(QMouseEvent* e) {
-    e->accept();
-    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-    SelectTool(static_cast<int16_t>(index_));
-    for (int i = 0; i < SelectorCount; ++i) TheForm->SelectorButton(i)->update();
-    AfterLogic();
-}
-
-void PaletteButton::mouseMoveEvent(QMouseEvent* e) {
-    OnOtherControlMouseMove();
-    e->accept();
-}
-
-Form1Window::Form1Window() {
+Form1Window::Form1Window()
+    : fileMenu_(
+          this, [this] { return ending_; }, [this] { SyncFromLogic(); }) {
     TheForm = this;
     setObjectName("Form1");
     // A fixed dialog frame with only a close box, and no task-bar button.
@@ -213,22 +60,16 @@ Form1Window::Form1Window() {
 void Form1Window::BuildMenu() {
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
-    const struct {
-        const char* Name;
-        const char* Text;  // UTF-8
-        void (Form1Window::*Run)();
-    } items[] = {
-        {"mnuNew", "&New city\u2026", &Form1Window::OnNewCityMenu},
-        {"mnuImport", "&Import city\u2026", &Form1Window::OnImportMenu},
-        {"mnuExport", "Ex&port city\u2026", &Form1Window::OnExportMenu},
-        {"mnuExit", "&Exit", &Form1Window::OnExitCommand},
+    const auto add = [&](const char* name, const char* text, auto run) {
+        QAction* action = file->addAction(QString::fromUtf8(text));  // text: UTF-8
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, run);
     };
-    for (const auto& item : items) {
-        if (item.Run == &Form1Window::OnExitCommand) file->addSeparator();
-        QAction* action = file->addAction(QString::fromUtf8(item.Text));
-        action->setObjectName(item.Name);
-        connect(action, &QAction::triggered, this, item.Run);
-    }
+    add("mnuNew", "&New city\u2026", [this] { fileMenu_.NewCity(); });
+    add("mnuImport", "&Import city\u2026", [this] { fileMenu_.Import(); });
+    add("mnuExport", "Ex&port city\u2026", [this] { fileMenu_.Export(); });
+    file->addSeparator();
+    add("mnuExit", "&Exit", [this] { OnExitCommand(); });
 }
 
 // Every control from the game's table, frames before what sits in them.
@@ -254,6 +95,7 @@ void Form1Window::BuildControls() {
                 map_ = new MapView(parent);
                 map_->setObjectName(c.Name);
                 map_->setGeometry(c.X, c.Y, c.W, c.H);
+                connect(map_, &MapView::LogicRan, this, &Form1Window::AfterLogic);
                 break;
             case ControlKind::Frame:
                 frames[c.Name] = MakeFrame(parent, c);
@@ -276,13 +118,19 @@ void Form1Window::BuildControls() {
                 button->setFixedSize(c.W, c.H);
                 button->move(c.X, c.Y);
                 buttons_[c.Selector] = button;
+                connect(button, &PaletteButton::Chosen, this, [this] {
+                    for (PaletteButton* b : buttons_) b->update();
+                    AfterLogic();
+                });
                 break;
             }
         }
     }
     lblPPop_ = findChild<SurfaceView*>("LBLPPOP");
     lblLyi_ = findChild<SurfaceView*>("LBLLYI");
-    SyncLabels();  // the game's texts as they stand
+    // New controls show every text of the game as it stands.
+    ForgetShownTexts();
+    SyncTexts();
 }
 
 // The timers run from the moment the window exists; start-up runs before the
@@ -291,14 +139,14 @@ void Form1Window::StartTimers() {
     drawTimer_ = new QTimer(this);
     drawTimer_->setObjectName("MainDrawTimer");
     drawTimer_->setInterval(MainDrawInterval);
-    connect(drawTimer_, &QTimer::timeout, this, [] {
+    connect(drawTimer_, &QTimer::timeout, this, [this] {
         OnMainDrawTimer();
         AfterLogic();
     });
     monthTimer_ = new QTimer(this);
     monthTimer_->setObjectName("TILEDATAUPDATE");
     monthTimer_->setInterval(MonthInterval);
-    connect(monthTimer_, &QTimer::timeout, this, [] {
+    connect(monthTimer_, &QTimer::timeout, this, [this] {
         MonthlyUpdate();
         AfterLogic();
     });
@@ -315,36 +163,15 @@ void Form1Window::StartTimers() {
     birdTimer_->start();
 }
 
-// What the game asks of its platform, and the File menu's questions.
+// What the game asks of its platform.
 void Form1Window::InstallHooks() {
     Platform.PumpEvents = [] {
         QCoreApplication::processEvents();
         return TheForm != nullptr && !TheForm->Ending();
     };
     Platform.WriteFileAtomically = QtWriteFileAtomically;
-
-    dialogs_.ConfirmNewCity = [this] {
-        return QMessageBox::question(
-                   this, "Verdlow",
-                   "Start a new city on fresh land?\nThe city in play is replaced, and "
-                   "its save file with it.",
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-    };
-    dialogs_.ChooseImportPath = [this] {
-        return QFileDialog::getOpenFileName(this, "Import city", QString(),
-                                            "Cities (*.bin);;All files (*)");
-    };
-    dialogs_.ConfirmImport = [this](const QString& question) {
-        return QMessageBox::question(this, "Verdlow", question, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
-    };
-    dialogs_.ChooseExportPath = [this] {
-        return QFileDialog::getSaveFileName(this, "Export city", "city.bin",
-                                            "Cities (*.bin);;All files (*)");
-    };
-    dialogs_.TellFailure = [this](const QString& text) {
-        QMessageBox::warning(this, "Verdlow", text);
-    };
+    // Start-up's save and the File menu's import alike.
+    Platform.ReadFile = ReadPlainFile;
 }
 
 Form1Window::~Form1Window() {
@@ -389,7 +216,7 @@ QLabel* Form1Window::MakeLabel(QWidget* parent, const LayoutControl& c) {
         colour.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(c.Colour)));
         label->setPalette(colour);
     }
-    if (c.Shows != nullptr) shownTexts_.push_back({label, &(Form1.*c.Shows), basePixels, {}});
+    if (c.Shows != nullptr) labels_.emplace(c.Name, ShownLabel{label, basePixels});
     FitText(label, basePixels);
     return label;
 }
@@ -470,23 +297,18 @@ bool Form1Window::event(QEvent* e) {
 }
 
 void Form1Window::SyncTexts() {
-    if (shownCaption_ != Form1.Caption) {
-        shownCaption_ = Form1.Caption;
-        setWindowTitle(QString::fromLatin1(shownCaption_.c_str()));
-    }
-    SyncLabels();
+    TakeChangedTexts([this](const std::string& caption) { setWindowTitle(Latin1(caption)); },
+                     [this](std::string_view name, const std::string& text) {
+                         const auto label = labels_.find(name);
+                         if (label == labels_.end()) return;
+                         label->second.Label->setText(Latin1(text));
+                         FitText(label->second.Label, label->second.BasePixels);
+                     });
 }
 
-void Form1Window::SyncLabels() {
-    for (ShownText& t : shownTexts_) {
-        // Labels change only when their text does; most ticks change none.
-        if (t.Shown == *t.Text) continue;
-        t.Shown = *t.Text;
-        // Titles are single bytes; show them as Latin-1.
-        t.Label->setText(
-            QString::fromLatin1(t.Shown.data(), static_cast<qsizetype>(t.Shown.size())));
-        FitText(t.Label, t.BasePixels);
-    }
+// A handler of the game ran: show what it changed.
+void Form1Window::AfterLogic() {
+    if (!ending_) SyncFromLogic();
 }
 
 void Form1Window::SyncFromLogic() {
@@ -513,68 +335,6 @@ void Form1Window::EndProgram() {
 void Form1Window::OnExitCommand() {
     if (ending_) return;
     EndProgram();
-}
-
-// A city brought in by New or Import: show all of it at once, not at the
-// next tick, and say so when it could not be saved.
-void Form1Window::ShowCityBroughtIn(bool saved, const std::string& error) {
-    ComposeFrame();
-    SyncFromLogic();
-    if (!saved) {
-        dialogs_.TellFailure(QString("The city is in play, but it could not be saved to %1:\n%2")
-                                 .arg(QFile::decodeName(QByteArray::fromStdString(SaveFilePath)),
-                                      QString::fromStdString(error)));
-    }
-}
-
-void Form1Window::OnNewCityMenu() {
-    if (ending_ || !dialogs_.ConfirmNewCity()) return;
-    std::string error;
-    const bool saved = OnNewCityCommand(&error);
-    ShowCityBroughtIn(saved, error);
-}
-
-void Form1Window::OnImportMenu() {
-    if (ending_) return;
-    const QString path = dialogs_.ChooseImportPath();
-    if (path.isEmpty()) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        dialogs_.TellFailure(
-            QString("The city could not be read from %1:\n%2").arg(path, file.errorString()));
-        return;
-    }
-    // A city file is SaveFileSize bytes; whatever follows is not read at all,
-    // so a huge or endless file cannot take the memory.
-    const QByteArray bytes = file.read(SaveFileSize);
-    if (file.error() != QFileDevice::NoError) {
-        dialogs_.TellFailure(
-            QString("The city could not be read from %1:\n%2").arg(path, file.errorString()));
-        return;
-    }
-    const auto city = std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                static_cast<size_t>(bytes.size()));
-    const std::string name = QFileInfo(path).fileName().toStdString();
-    if (const std::string fault = CityFileFault(name, city); !fault.empty()) {
-        dialogs_.TellFailure(QString::fromStdString(fault));
-        return;
-    }
-    if (!dialogs_.ConfirmImport(QString::fromStdString(ImportQuestion(name, city)))) return;
-    std::string error;
-    const bool saved = OnImportCommand(city, &error);
-    ShowCityBroughtIn(saved, error);
-}
-
-void Form1Window::OnExportMenu() {
-    if (ending_) return;
-    const QString path = dialogs_.ChooseExportPath();
-    if (path.isEmpty()) return;
-    std::string error;
-    if (!Platform.WriteFileAtomically(QFile::encodeName(path).toStdString(), ExportCity(),
-                                      &error)) {
-        dialogs_.TellFailure(QString("The city could not be exported to %1:\n%2")
-                                 .arg(path, QString::fromStdString(error)));
-    }
 }
 
 void Form1Window::closeEvent(QCloseEvent* e) {

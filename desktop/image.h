@@ -4,7 +4,7 @@
 #include <QImage>
 #include <cstdint>
 
-#include "render/surface.h"
+#include "game/game.h"
 
 inline QRgb ToQRgb(uint32_t colour) {
     return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);

@@ -17,6 +17,7 @@
 #include "game/texts.h"       // TakeChangedTexts: the texts to show
 #include "render/sprites.h"   // GFX: the caption pictures and the icon
 #include "render/surfaces.h"  // pbSCREEN
+#include "ui/keys.h"          // ReportMapKey: the map by keyboard
 #include "ui/mouse.h"         // the map's mouse handlers, OnOtherControlMouseMove
 #include "ui/palette.h"       // SelectTool, Selector, SelectorBorder
 #include "ui/pointer.h"       // ReportPointer: the map view's pointer rules

@@ -13,6 +13,7 @@
 #include "render/surfaces.h"
 #include "render/terrain.h"
 #include "render/tiles.h"
+#include "ui/keys.h"
 #include "ui/palette.h"
 #include "ui/pointer.h"
 
@@ -48,6 +49,7 @@ void StartupBeforeLoad() {
     CursorPhase = CursorNoPressYet;
     CursorState = CursorAllowed;
     MapHoldsPointer = false;
+    ResetKeyCell();
     ScreenW = static_cast<int16_t>(pbSCREEN.W);
     ScreenH = static_cast<int16_t>(pbSCREEN.H);
     BuildTrig();

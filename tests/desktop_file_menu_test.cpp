@@ -1,12 +1,17 @@
 // The File menu's city commands through the window: the dialogs are answered
 // in place, the routing and what the player sees afterwards are real.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,12 +22,30 @@
 #include "game/game.h"
 #include "render/tiles.h"
 #include "tests/desktop_window_fixture.h"
+#include "tests/fifo_fixture.h"
 
 namespace {
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The tile kind of Map(col, row) in a city file.
+void SetKind(std::vector<uint8_t>& file, int col, int row, int16_t kind) {
+    file[SaveRecordOffset(col, row)] = static_cast<uint8_t>(kind & 0xFF);
+    file[SaveRecordOffset(col, row) + 1] = static_cast<uint8_t>(kind >> 8);
+}
+
+// A socket's entry in the folder, with no one listening any more.
+void MakeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
 }
 
 void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -176,17 +199,49 @@ TEST_F(FileMenu, AFileThatCannotBeReadChangesNothingAndSaysWhy) {
     BuildCity();
     const std::vector<uint8_t> city = ExportCity();
     const QImage shown = Shown();
-    std::filesystem::create_directory(dir.File("folder"));
-    for (const char* name : {"missing.bin", "folder"}) {
-        told.clear();
-        importPath = QString::fromStdString(dir.File(name));
-        Trigger("mnuImport");
-        EXPECT_EQ(ExportCity(), city) << name;
-        EXPECT_EQ(Shown(), shown) << name;
-        ASSERT_EQ(told.size(), 1) << name;
-        EXPECT_TRUE(told[0].contains(importPath)) << told[0].toStdString();
-    }
+    importPath = QString::fromStdString(dir.File("missing.bin"));
+    Trigger("mnuImport");
+    EXPECT_EQ(ExportCity(), city);
+    EXPECT_EQ(Shown(), shown);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(importPath)) << told[0].toStdString();
     EXPECT_FALSE(std::filesystem::exists(SaveFilePath));
+}
+
+// Only a plain file is opened: whatever else the path names is refused at
+// once, and the window never waits on it.
+TEST_F(FileMenu, WhatIsNoPlainFileIsRefusedAtOnceAndChangesNothing) {
+    BuildCity();
+    ASSERT_TRUE(SaveCity());
+    const std::vector<uint8_t> city = ExportCity();
+    const QImage shown = Shown();
+    const UnwrittenFifo fifo(dir.File("pipe"));
+    std::filesystem::create_directory(dir.File("folder"));
+    MakeSocket(dir.File("socket"));
+    const struct {
+        std::string path;
+        const char* name;
+    } paths[] = {
+        {dir.File("pipe"), "pipe"},
+        {"/dev/zero", "zero"},
+        {dir.File("socket"), "socket"},
+        {dir.File("folder"), "folder"},
+    };
+    answer = true;
+    for (const auto& p : paths) {
+        told.clear();
+        importPath = QString::fromStdString(p.path);
+        const auto start = std::chrono::steady_clock::now();
+        Trigger("mnuImport");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << p.name;
+        ASSERT_EQ(told.size(), 1) << p.name;
+        EXPECT_EQ(told[0].toStdString(),
+                  std::string(p.name) + " is not a Verdlow city: it is not a plain file.");
+        EXPECT_TRUE(questions.isEmpty()) << p.name;
+        EXPECT_EQ(ExportCity(), city) << p.name;
+        EXPECT_EQ(ReadAll(SaveFilePath), city) << p.name;
+        EXPECT_EQ(Shown(), shown) << p.name;
+    }
 }
 
 TEST_F(FileMenu, ExportFailureSaysWhyAndACancelDoesNothing) {
@@ -212,9 +267,12 @@ TEST_F(FileMenu, AFileThatIsNotACityIsRefusedWithASentenceAndChangesNothing) {
     const std::vector<uint8_t> city = ExportCity();
     const QImage shown = Shown();
     std::vector<uint8_t> cut = city, kind777 = city, season0 = city, month13 = city;
+    std::vector<uint8_t> lone = city, bare = city;
     cut.resize(20000);
-    kind777[SaveRecordOffset(0, 1)] = 777 & 0xFF;
-    kind777[SaveRecordOffset(0, 1) + 1] = 777 >> 8;
+    SetKind(kind777, 0, 1, 777);
+    // A structure part that belongs to no building, and a building without its parts.
+    SetKind(lone, 9, 9, KindStructure);
+    SetKind(bare, 12, 14, 21);
     season0[4] = season0[5] = 0;
     month13[8] = 13;
     month13[9] = 0;
@@ -235,6 +293,10 @@ TEST_F(FileMenu, AFileThatIsNotACityIsRefusedWithASentenceAndChangesNothing) {
          "the tile in column 1, row 2 is of kind 777, which the game never makes."},
         {"s0.bin", season0, "its season is 0, and a season is 1 to 4."},
         {"m13.bin", month13, "its month is 13, and a month is 1 to 12."},
+        {"lone.bin", lone,
+         "the cell in column 10, row 10 is part of a building that is not there."},
+        {"bare.bin", bare,
+         "the building in column 13, row 15 lacks its part in column 14, row 15."},
     };
     answer = true;
     for (const auto& f : files) {
@@ -275,4 +337,23 @@ TEST_F(FileMenu, ACityComesInOnlyAfterAYes) {
     EXPECT_EQ(ExportCity(), other);
     EXPECT_EQ(ReadAll(SaveFilePath), other);
     EXPECT_TRUE(told.isEmpty());
+}
+
+// A logout while the question is up closes the window, which saves the city
+// in play; the answer that follows brings nothing in and saves nothing over it.
+TEST_F(FileMenu, AnAnswerThatComesAfterTheWindowClosedBringsNothingIn) {
+    BuildCity();
+    const std::vector<uint8_t> city = ExportCity();
+    Money = 500000;
+    WriteAll(dir.File("other.bin"), ExportCity());
+    Money = 123456;
+    importPath = QString::fromStdString(dir.File("other.bin"));
+    form->Dialogs().ConfirmImport = [this](const QString&) {
+        form->close();  // what the quit signals do
+        return true;
+    };
+    Trigger("mnuImport");
+    EXPECT_TRUE(form->Ending());
+    EXPECT_EQ(ExportCity(), city);
+    EXPECT_EQ(ReadAll(SaveFilePath), city);
 }

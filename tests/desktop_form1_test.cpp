@@ -6,8 +6,10 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -15,6 +17,7 @@
 #include "core/state.h"
 #include "desktop/form1.h"
 #include "tests/desktop_window_fixture.h"
+#include "tests/fifo_fixture.h"
 
 namespace {
 
@@ -151,4 +154,44 @@ TEST_F(WindowFixture, ACloseThatCannotSaveTellsThePlayerWhereAndWhy) {
     EXPECT_TRUE(form->Ending());
     EXPECT_FALSE(form->MainDrawTimer()->isActive());
     EXPECT_TRUE(shown.contains(QString::fromStdString(SaveFilePath))) << shown.toStdString();
+}
+
+// The boxes were laid out for a narrower font: a text too wide for its label
+// shrinks the label's font, and a short one brings it back.
+TEST_F(WindowFixture, ALabelsFontFollowsTheWidthOfItsText) {
+    QLabel* label = form->LabelNamed("lblZNum");
+    const int base = label->font().pixelSize();
+    Form1.lblZNum = "Overlook Appartments, Overlook Appartments";
+    form->SyncFromLogic();
+    EXPECT_EQ(label->text(), "Overlook Appartments, Overlook Appartments");
+    EXPECT_LT(label->font().pixelSize(), base);
+    Form1.lblZNum = "Pent's House";
+    form->SyncFromLogic();
+    EXPECT_EQ(label->text(), "Pent's House");
+    EXPECT_EQ(label->font().pixelSize(), base);
+}
+
+// Something in the save's place that is no plain file: start-up neither waits
+// on it nor reads it, plays a new city, and leaves it where it is.
+TEST_F(WindowFixture, AFifoOrAFolderInPlaceOfTheSaveStartsANewCity) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        form.reset();
+        TempDir other;
+        SaveFilePath = other.File("save.bin");
+        std::optional<UnwrittenFifo> pipe;
+        if (fifo) {
+            pipe.emplace(SaveFilePath);
+        } else {
+            std::filesystem::create_directory(SaveFilePath);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        form = std::make_unique<Form1Window>();
+        form->Start();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(form->windowTitle(), "Verdlow - $1000000  JAN  1900");
+        const auto type = std::filesystem::status(SaveFilePath).type();
+        EXPECT_EQ(type,
+                  fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+    }
 }

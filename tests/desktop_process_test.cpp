@@ -161,6 +161,24 @@ TEST(GameProcess, QuitSignalsSaveLikeTheCloseBox) {
     }
 }
 
+// A FIFO in the save's place holds nothing up: the game starts a new city,
+// and a quit signal saves it as a plain file where the FIFO was.
+TEST(GameProcess, AFifoInPlaceOfTheSaveStartsANewCityThatAQuitSignalSaves) {
+    GameFolder folder;
+    ASSERT_EQ(mkfifo(folder.save.c_str(), 0600), 0);
+    Game game(folder.exe);
+    ASSERT_TRUE(WaitUntilLocked(folder.lock, game.pid));
+    kill(game.pid, SIGTERM);
+    const int status = game.WaitStatus(60s);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(fs::is_regular_file(folder.save));
+    CityHeader header;
+    MapGrid map;
+    DecodeCity(ReadAll(folder.save), header, map);
+    EXPECT_EQ(header, (CityHeader{1000000, 1, 1900, 1}));
+}
+
 // A second copy says so and ends without touching the save of the first,
 // which plays on and saves its city at its end.
 TEST(GameProcess, SecondCopyOnOneSaveEndsWithoutTouchingIt) {

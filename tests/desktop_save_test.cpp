@@ -1,16 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <vector>
 
-#include "desktop/atomic_file.h"
+#include "desktop/file_hooks.h"
 #include "desktop/save_location.h"
+#include "tests/fifo_fixture.h"
 #include "tests/fixtures.h"
 #include "tests/save_fixtures.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+void WriteAll(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+}
+
+}  // namespace
 
 TEST(QtSaveFile, ReplacesTheFileWholeOrNotAtAll) {
     TempDir dir;
@@ -35,6 +47,40 @@ TEST(QtSaveFile, ReplacesTheFileWholeOrNotAtAll) {
     error.clear();
     EXPECT_FALSE(QtWriteFileAtomically(dir.File("missing/save.bin"), first, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// Start-up and the File menu read through this: the first bytes of a plain
+// file, never more, and nothing at all from anything else.
+TEST(DesktopReadFile, ReadsOnlyThePlainFilesFirstBytes) {
+    TempDir dir;
+    Bytes longer(30000);
+    for (size_t i = 0; i < longer.size(); ++i) longer[i] = static_cast<uint8_t>(i * 7);
+    WriteAll(dir.File("longer.bin"), longer);
+    WriteAll(dir.File("short.bin"), {1, 2, 3});
+    const UnwrittenFifo fifo(dir.File("pipe"));
+    fs::create_directory(dir.File("folder"));
+    const struct {
+        std::string path;
+        bool read;
+        Bytes bytes;
+        const char* error;
+    } files[] = {
+        {dir.File("longer.bin"), true, Bytes(longer.begin(), longer.begin() + 27560), ""},
+        {dir.File("short.bin"), true, {1, 2, 3}, ""},
+        {dir.File("missing.bin"), false, {}, "No such file or directory"},
+        {dir.File("pipe"), false, {}, "it is not a plain file"},
+        {"/dev/zero", false, {}, "it is not a plain file"},
+        {dir.File("folder"), false, {}, "it is not a plain file"},
+    };
+    for (const auto& f : files) {
+        Bytes bytes(5, 0xEE);  // whatever was there goes
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ReadPlainFile(f.path, 27560, &bytes, &error), f.read) << f.path;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << f.path;
+        EXPECT_EQ(bytes, f.bytes) << f.path;
+        EXPECT_EQ(error, f.error) << f.path;
+    }
 }
 
 TEST(SaveLocation, APackagedGameKeepsTheCityInThePlayersFolderEvenWhenItsOwnIsWritable) {

@@ -11,6 +11,7 @@
 #include "core/savefile.h"
 #include "core/state.h"
 #include "game/startup.h"
+#include "ui/keys.h"
 #include "ui/pointer.h"
 
 TempDir::TempDir() {
@@ -34,6 +35,7 @@ void ResetProgramState() {
     CurrentTool = ToolChoice{};
     CursorSize = CursorState = CursorPhase = CursorHidden = 0;
     MapHoldsPointer = false;
+    ResetKeyCell();
     MouseX = MouseY = 0;
     HoverCol = HoverRow = PressCol = PressRow = 0;
     ScreenW = ScreenH = 0;

@@ -10,7 +10,7 @@
 #include "core/platform.h"
 #include "core/savefile.h"
 #include "core/state.h"
-#include "desktop/atomic_file.h"
+#include "desktop/file_hooks.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -105,11 +105,69 @@ const char* const ToolNames[SelectorCount] = {
     "Mini-golf",
 };
 
+// What tells each button's picture from the others of the same name: the
+// look of the zone, the sides a road piece joins.
+const char* const ToolLooks[SelectorCount] = {
+    "grey house",
+    "house with a pool",
+    "shop with an awning",
+    "store with coloured lights",
+    "shop with a blue sign",
+    "tower with an antenna",
+    "shed",
+    "warehouse",
+    "works with a blue pipe",
+    "small factory",
+    "open to the bottom",
+    "open to the left",
+    "joining right and bottom",
+    "joining left and bottom",
+    "left to right",
+    "open to the right",
+    "open to the top",
+    "joining top and right",
+    "joining top and left",
+    "top to bottom",
+    nullptr,
+    "two towers",
+    "red-brick hall",
+    "tower and car park",
+    "courtyard",
+    "two stores with trees",
+    "mall",
+    "market halls",
+    "plant with tanks",
+    "green yard",
+    "depot by a bend",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+std::string PriceText(int16_t i) {
+    const int32_t price = ToolPrice(i);
+    return price == 0 ? "free" : Dollars(price);
+}
+
 }  // namespace
+
+std::string ToolAccessibleName(int16_t i) {
+    if (i < 0 || i >= SelectorCount) return {};
+    std::string text = ToolNames[i];
+    if (ToolLooks[i] != nullptr) text.append(", ").append(ToolLooks[i]);
+    return text.append(", ").append(PriceText(i));
+}
+
+std::string ToolName(int16_t i) {
+    if (i < 0 || i >= SelectorCount) return {};
+    return ToolNames[i];
+}
 
 std::string ToolTip(int16_t i) {
     if (i < 0 || i >= SelectorCount) return {};
-    const int32_t price = ToolPrice(i);
     std::string text = ToolNames[i];
-    return text.append(", ").append(price == 0 ? "free" : Dollars(price));
+    return text.append(", ").append(PriceText(i));
 }
