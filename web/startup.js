@@ -25,6 +25,7 @@
   const input = listenToPointer({
     game, content: view.content, view: view.view, playing, show, drawButtons: view.drawButtons,
   });
+  const keys = listenToKeys({ game, view: view.view, playing, show, drawButtons: view.drawButtons });
 
   // ---- Timers ---------------------------------------------------------------
 
@@ -148,6 +149,7 @@
     session.started = true;
     show();
     fit();
+    keys.listen(session.names);
     startTimers();
     // Once the game is up: the worker's fetches of the page's files then
     // hold up nothing.

@@ -215,12 +215,14 @@ function makeWindow(game) {
     drawn = true;
   }
 
-  // The buttons, and under the window the chosen tool's name and price from
-  // its button's tooltip, for players with no mouse to hover.
+  // The buttons, the chosen one pressed, and under the window the chosen
+  // tool's name and price from its button's tooltip, for players with no
+  // mouse to hover.
   function drawButtons() {
     for (let i = 0; i < buttons.length; ++i) {
       const chosen = game.chosen(i);
       drawPicture(buttons[i].canvas, buttons[i].picture, chosen);
+      buttons[i].canvas.setAttribute('aria-pressed', String(chosen));
       if (chosen) toolLine.textContent = buttons[i].tooltip;
     }
   }

@@ -877,7 +877,8 @@ test('the File menu from the keyboard', async () => {
     [['ArrowDown'], 'mnuNew'],
     [['End'], 'mnuExit'],
     [['Home', 'ArrowDown', 'ArrowDown'], 'mnuExport'],
-    [['Escape'], 'BODY'],
+    // Back to the map, which had the focus.
+    [['Escape'], 'pbSCREEN'],
   ];
   for (const [keys, want] of cases) {
     for (const key of keys) await page.keyboard.press(key);
