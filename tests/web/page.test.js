@@ -129,13 +129,14 @@ test('start-up: the new city, its caption, the controls and their tooltips', asy
   assert.equal(await page.locator('canvas[id^=Selector]').count(), 37);
   assert.equal(await page.getAttribute('#Selector10', 'title'), 'Road: T-junction, $2,000');
   assert.equal(await page.getAttribute('#Selector33', 'title'), 'Tree, free');
-  // The zone title in its small bold face, last year's income in grey.
+  // The zone title in its small bold face, last year's income in black, the
+  // year before's in the table's grey darkened to read at 4.5:1.
   const looks = await page.evaluate(() => ['lblZNum', 'lblZone', 'lblINCOME', 'lblINCOME2'].map((id) => {
     const style = getComputedStyle(document.getElementById(id));
     return `${style.fontWeight} ${style.color}`;
   }));
   assert.deepEqual(looks, ['700 rgb(0, 0, 0)', '400 rgb(0, 0, 0)', '400 rgb(0, 0, 0)',
-    '400 rgb(128, 128, 128)']);
+    '400 rgb(108, 108, 108)']);
   const size = await page.evaluate(() => {
     const c = document.getElementById('pbSCREEN');
     return [c.width, c.height, c.getBoundingClientRect().left - document.getElementById('content').getBoundingClientRect().left];
