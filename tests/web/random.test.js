@@ -66,6 +66,7 @@ test('the page under thousands of random events keeps the city whole', async () 
   const fileTitle = await page.locator('#mnuFile').boundingBox();
   const viewport = page.viewportSize();
   const held = new Set();
+  let shiftHeld = false;
   assert.equal(await page.evaluate(cityRuleBroken), '');
 
   const inBox = (b, p) => p.x >= b.x && p.x < b.x + b.width && p.y >= b.y && p.y < b.y + b.height;
@@ -119,6 +120,19 @@ test('the page under thousands of random events keeps the city whole', async () 
       // of the mnemonics of Exit, New city, Import or Export.
       await page.keyboard.press(pick(['Alt+f', 'Alt+F', 'Escape', 'Escape', 'Tab', 'ArrowDown', 'a', 'x', 'Shift', 'Control']));
     },
+    // Keys on the map, as a keyboard player mixes them with the mouse; a
+    // Shift held across other events makes the arrows paint. Not while the
+    // File menu is open: Enter or Space would run its item.
+    mapKey: async () => {
+      if (await page.locator('#fileMenu').isVisible()) return;
+      await page.focus('#pbSCREEN');
+      await page.keyboard.press(pick(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'ArrowRight',
+        'ArrowDown', 'Enter', ' ', 'Delete', 'Backspace']));
+    },
+    shift: async () => {
+      await (shiftHeld ? page.keyboard.up('Shift') : page.keyboard.down('Shift'));
+      shiftHeld = !shiftHeld;
+    },
     oneFinger: async () => {
       if (held.size) return;
       let p = mapPointAt();
@@ -147,8 +161,8 @@ test('the page under thousands of random events keeps the city whole', async () 
     bird: () => page.clock.runFor(250),
     month: () => page.clock.runFor(5000),
   };
-  const weights = { move: 34, press: 10, release: 10, palette: 5, menu: 3, key: 5, oneFinger: 5,
-    twoFingers: 3, frame: 15, bird: 5, month: 3 };
+  const weights = { move: 34, press: 10, release: 10, palette: 5, menu: 3, key: 5, mapKey: 8, shift: 2,
+    oneFinger: 5, twoFingers: 3, frame: 15, bird: 5, month: 3 };
   const table = Object.entries(weights).flatMap(([name, w]) => Array(w).fill(name));
 
   const done = {};
@@ -161,6 +175,10 @@ test('the page under thousands of random events keeps the city whole', async () 
     assert.deepEqual(page.errors, [], `step ${step} (${what}), seed ${RandomSeed}`);
   }
   for (const button of held) await page.mouse.up({ button });
+  if (shiftHeld) await page.keyboard.up('Shift');
+  // The export below opens the menu with a click on its title, which would
+  // close one left open.
+  if (await page.locator('#fileMenu').isVisible()) await page.keyboard.press('Escape');
   // The run played: years went by, and the city changed.
   const city = await exportCity(page);
   assert.ok(header(city).year > header(rich).year + 3, `year ${header(city).year}`);
