@@ -59,8 +59,8 @@ function makeBridge() {
     },
 
     // What the page needs from the game, by name: the map's size, the
-    // timers, the save's size, button codes and pointer facts, the layout
-    // table with tooltips.
+    // timers, the save's size, button codes, pointer facts and the map's
+    // keys, the layout table with tooltips and accessible names.
     names() {
       const names = JSON.parse(textOf(Module._VerdlowNames()));
       mapSize = names.map;
@@ -78,6 +78,9 @@ function makeBridge() {
     // Returns the interval of the next tick.
     birdTick: () => Module._VerdlowBirdTick(),
     pointer: (fact, button, held, x, y) => Module._VerdlowPointer(fact, button, held, x, y),
+    // A key on the map (names.keys), with whether Shift is held: returns
+    // what a screen reader is to hear of it.
+    mapKey: (key, shift) => textOf(Module._VerdlowMapKey(key, shift ? 1 : 0)),
     onMap: (x, y) => Module._VerdlowOnMap(x, y) === 1,
     select: (tool) => Module._VerdlowSelect(tool),
     chosen: (tool) => Module._VerdlowSelectorBorder(tool) === 1,

@@ -75,7 +75,8 @@ void ToRgba(const Surface& s, std::vector<uint32_t>& out) {
 std::vector<const Surface*> Pictures;
 
 // One row of the window's layout table; a picture or button row also
-// carries its picture's handle, a button its tooltip.
+// carries its picture's handle, a button its tooltip and the name assistive
+// technology reads for it.
 void LayoutRow(JsonObject& row, const LayoutControl& c) {
     const char* kind = "";
     const Surface* picture = nullptr;
@@ -121,13 +122,15 @@ void LayoutRow(JsonObject& row, const LayoutControl& c) {
         Pictures.push_back(picture);
     }
     if (c.Kind == ControlKind::PaletteButton) {
-        row.String("tooltip", Latin1ToUtf8(ToolTip(static_cast<int16_t>(c.Selector))));
+        const auto tool = static_cast<int16_t>(c.Selector);
+        row.String("tooltip", Latin1ToUtf8(ToolTip(tool)))
+            .String("accessibleName", Latin1ToUtf8(ToolAccessibleName(tool)));
     }
 }
 
 // Everything the page needs from the game, by name: the map's size and
-// cell, the timers, the save's size, button codes, pointer facts and the
-// layout table.
+// cell, the timers, the save's size, button codes, pointer facts, the map's
+// keys and the layout table.
 std::string NamesJson() {
     Pictures.clear();
     return JsonText([](JsonObject& names) {
@@ -155,6 +158,15 @@ std::string NamesJson() {
                 .Number("up", static_cast<int>(PointerFact::ButtonUp))
                 .Number("lost", static_cast<int>(PointerFact::Lost))
                 .Number("overOtherControl", static_cast<int>(PointerFact::OverOtherControl));
+        });
+        names.Object("keys", [](JsonObject& keys) {
+            keys.Number("left", static_cast<int>(MapKey::Left))
+                .Number("right", static_cast<int>(MapKey::Right))
+                .Number("up", static_cast<int>(MapKey::Up))
+                .Number("down", static_cast<int>(MapKey::Down))
+                .Number("build", static_cast<int>(MapKey::Build))
+                .Number("bulldoze", static_cast<int>(MapKey::Bulldoze))
+                .Number("shiftUp", static_cast<int>(MapKey::ShiftUp));
         });
         names.Array("layout", [](JsonArray& layout) {
             for (const LayoutControl& c : WindowLayout) {
@@ -266,6 +278,14 @@ EMSCRIPTEN_KEEPALIVE void VerdlowPointer(int fact, int button, int held, double 
     ReportPointer(static_cast<PointerFact>(fact), static_cast<int16_t>(button),
                   static_cast<int16_t>(held), x, y);
     NoteTexts();
+}
+// A key on the map (one of the names' keys), with whether Shift is held;
+// hands out what a screen reader is to hear of it, as UTF-8.
+EMSCRIPTEN_KEEPALIVE const Handout* VerdlowMapKey(int key, int shift) {
+    static Kept said;
+    ReportMapKey(static_cast<MapKey>(key), shift != 0);
+    NoteTexts();
+    return said.Hand(Latin1ToUtf8(KeyAnnouncement));
 }
 EMSCRIPTEN_KEEPALIVE int VerdlowOnMap(double x, double y) {
     return OnMap(x, y) ? 1 : 0;

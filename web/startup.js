@@ -30,6 +30,7 @@
     game, content: view.content, view: view.view, zoom, playing, show, drawButtons: view.drawButtons,
     toolLineSays: view.toolLineSays,
   });
+  const keys = listenToKeys({ game, view: view.view, playing, show, drawButtons: view.drawButtons });
 
   // ---- Timers ---------------------------------------------------------------
 
@@ -199,6 +200,7 @@
     show();
     toolBar.hidden = false;
     fit();
+    keys.listen(session.names);
     startTimers();
     // Once the game is up: the worker's fetches of the page's files then
     // hold up nothing.

@@ -38,10 +38,25 @@ function makeWindow(game) {
     label.id = c.name;
     label.className = 'label' + (c.bordered ? ' bordered' : '') + (c.titleFont ? ' title-font' : '');
     label.dataset.hides = c.hides ? '1' : '0';
-    if (c.colour) label.style.color = c.colour;
+    if (c.colour) label.style.color = readable(c.colour);
     label.textContent = c.caption;
     parent.append(label);
     return label;
+  }
+
+  // A text colour of the table, darkened as far as it takes to read at 4.5:1
+  // on the window's light face (the year before's income is grey).
+  const luminance = (rgb) => rgb.reduce((sum, v, i) => {
+    const c = v / 255;
+    return sum + [0.2126, 0.7152, 0.0722][i] * (c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4));
+  }, 0);
+  function readable(colour) {
+    const face = luminance(getComputedStyle($('window')).backgroundColor.match(/\d+/g).map(Number));
+    let rgb = [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
+    while (rgb.some((v) => v > 0) && (face + 0.05) / (luminance(rgb) + 0.05) < 4.5) {
+      rgb = rgb.map((v) => Math.max(0, v - 1));
+    }
+    return `rgb(${rgb.join(', ')})`;
   }
 
   // A picture in a 2-pixel sunken frame; the canvas holds the picture at its
@@ -222,12 +237,14 @@ function makeWindow(game) {
     showMapRows(0, map.h);
   }
 
-  // The buttons, and under the window the chosen tool's name and price from
-  // its button's tooltip, for players with no mouse to hover.
+  // The buttons, the chosen one pressed, and under the window the chosen
+  // tool's name and price from its button's tooltip, for players with no
+  // mouse to hover.
   function drawButtons() {
     for (let i = 0; i < buttons.length; ++i) {
       const chosen = game.chosen(i);
       drawPicture(buttons[i].canvas, buttons[i].picture, chosen);
+      buttons[i].canvas.setAttribute('aria-pressed', String(chosen));
       if (chosen) toolSays.tool = buttons[i].tooltip;
     }
     showToolLine();

@@ -460,7 +460,8 @@ class WebKitTab extends Tab {
     const { Key } = require('selenium-webdriver');
     const names = { Alt: Key.ALT, Shift: Key.SHIFT, Control: Key.CONTROL, ArrowDown: Key.ARROW_DOWN,
       ArrowUp: Key.ARROW_UP, ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, Home: Key.HOME,
-      End: Key.END, Escape: Key.ESCAPE, Enter: Key.ENTER, Delete: Key.DELETE };
+      End: Key.END, Escape: Key.ESCAPE, Enter: Key.ENTER, Delete: Key.DELETE, Backspace: Key.BACK_SPACE,
+      Tab: Key.TAB };
     const parts = keys.split('+').map((k) => names[k] || k);
     const key = parts.pop();
     return this.run(() => {

@@ -13,7 +13,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { Root, SaveFileSize } = require('./helpers');
+const { Root, SaveFileSize, canvasPixels } = require('./helpers');
 const { Engines, serveGame } = require('./engines');
 const { decodePng } = require('./png');
 const { axeViolations } = require('./axe');
@@ -103,17 +103,6 @@ async function importCity(tab, bytes) {
   await tab.evaluate(() => { document.getElementById('notice').textContent = ''; });
 }
 
-// The map canvas as RGBA bytes.
-async function canvasPixels(tab) {
-  const b64 = await tab.evaluate(() => {
-    const c = document.getElementById('pbSCREEN');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let s = '';
-    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-    return btoa(s);
-  });
-  return Buffer.from(b64, 'base64');
-}
 
 // The frame the desktop's snapshot tool composes for a save (no cursor, no birds).
 function desktopFrame(save, season) {
@@ -321,7 +310,7 @@ const Scenarios = {
       [['ArrowDown'], 'mnuNew'],
       [['End'], 'mnuExit'],
       [['Home', 'ArrowDown', 'ArrowDown'], 'mnuExport'],
-      [['Escape'], 'BODY'],
+      [['Escape'], 'pbSCREEN'],
     ];
     for (const [keys, want] of cases) {
       for (const key of keys) await tab.press(key);
@@ -336,6 +325,50 @@ const Scenarios = {
       assert.equal(file.bytes.length, SaveFileSize, keys.join(' '));
       assert.equal(await visible(tab, 'fileMenu'), false, keys.join(' '));
     }
+    await noErrors(tab);
+    await tab.profile.close();
+  },
+
+  async 'the keyboard plays the map, chooses from the palette, and a live region says what each key did'(s) {
+    const tab = await openPage(s);
+    const focused = () => tab.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+    const focusMap = () => tab.evaluate(() => document.getElementById('pbSCREEN').focus());
+    assert.equal(await focused(), 'pbSCREEN');
+    // Right, Right, Down from the map's centre: the save's column 16, row 13.
+    for (const key of ['ArrowRight', 'ArrowRight', 'ArrowDown']) await tab.press(key);
+    const cell = 'column 17, row 14';
+    assert.equal(await text(tab, 'spoken'), 'Column 17, row 14: Free, Open Space, land value $100, population 0, growth 0.');
+    assert.equal(await text(tab, 'lblZNum'), 'Open Space');
+    await tab.press('Enter');
+    assert.equal(await text(tab, 'spoken'), `Built Small residential zone at ${cell}. Funds $910,000.`);
+    assert.equal(kindAt(await exportCity(tab), 16, 13), 0);
+    await focusMap();
+    await tab.press('Backspace');
+    assert.match(await text(tab, 'spoken'), new RegExp(`^Cleared ${cell}, \\$\\d+ back\\. Funds \\$[\\d,]+\\.$`));
+    const city = await exportCity(tab);
+    assert.equal(kindAt(city, 16, 13), 100);
+    const money = header(city).money;
+
+    // Tab from the map reaches the palette's buttons in their order (the
+    // roads first); Enter chooses one, and Shift+Tab goes back to the map.
+    await focusMap();
+    const stops = [];
+    for (let i = 0; i < 6; ++i) {
+      await tab.press('Tab');
+      stops.push(await focused());
+    }
+    assert.deepEqual(stops, [10, 11, 20, 15, 16, 14].map((i) => `Selector${i}`));
+    assert.equal(await tab.evaluate(() => document.getElementById('Selector14').getAttribute('aria-pressed')), 'false');
+    await tab.press('Enter');
+    assert.equal(await tab.evaluate(() => document.getElementById('Selector14').getAttribute('aria-pressed')), 'true');
+    for (let i = 0; i < 6; ++i) await tab.press('Shift+Tab');
+    assert.equal(await focused(), 'pbSCREEN');
+    // Shift with an arrow paints the road from the cell to the next one.
+    await tab.press('ArrowRight');
+    for (let i = 0; i < 3; ++i) await tab.press('Shift+ArrowRight');
+    const painted = await exportCity(tab);
+    assert.deepEqual([16, 17, 18, 19, 20, 21].map((col) => kindAt(painted, col, 13)), [100, 14, 14, 14, 14, 100]);
+    assert.equal(header(painted).money, money - 4 * 2000);
     await noErrors(tab);
     await tab.profile.close();
   },
@@ -517,23 +550,16 @@ const Todo = {
   },
 };
 
-// Not yet a gate: the findings are reported (as the test's diagnostics) until
-// the page answers them. What must hold is that axe runs in every engine
-// under the page's policy. axe waits on timers of its own: the browser's
-// clock runs.
-async function reportAxe(s, t) {
+// axe-core in every engine, under the page's policy. axe waits on timers of
+// its own: the browser's clock runs.
+async function axeFindsNothing(s) {
   const tab = await openPage(s, undefined, { clock: false });
   await tab.waitFor(() => /Crime/.test(document.getElementById('Caption').textContent), null, { what: 'a frame' });
   const states = { 'at rest': async () => {}, 'File menu open': () => tab.click('#mnuFile') };
   for (const [state, reach] of Object.entries(states)) {
     await reach();
     const found = await axeViolations(tab);
-    assert.ok(Array.isArray(found), state);
-    for (const v of found) {
-      const shown = v.targets.slice(0, 4).join(', ') + (v.targets.length > 4 ? ', …' : '');
-      t.diagnostic(`${s.engine.name}, ${state}: ${v.impact} ${v.id} (${v.help}): ${v.targets.length} × ${shown}`);
-    }
-    if (found.length === 0) t.diagnostic(`${s.engine.name}, ${state}: no serious or critical finding`);
+    assert.deepEqual(found.map((v) => `${v.impact} ${v.id} (${v.help}): ${v.targets.join(', ')}`), [], state);
   }
   await noErrors(tab);
   await tab.profile.close();
@@ -556,7 +582,7 @@ describe('the page in each engine', { concurrency: true }, () => {
       for (const [what, run] of Object.entries(Scenarios)) {
         test(what, { todo: Todo[what]?.[name] }, (t) => run(s, t));
       }
-      test('axe-core: serious and critical findings, reported', (t) => reportAxe(s, t));
+      test('axe-core finds nothing serious or critical, at rest or with the File menu open', () => axeFindsNothing(s));
     });
   }
 });

@@ -63,4 +63,18 @@ function launch(profile) {
   return profile ? chromium.launchPersistentContext(profile, options) : chromium.launch(options);
 }
 
-module.exports = { Root, WebDir, SaveFileSize, Types, serve, launch };
+// The map canvas as RGBA bytes, in any engine's page or tab; and the
+// [r, g, b] of one of its pixels.
+async function canvasPixels(page) {
+  const b64 = await page.evaluate(() => {
+    const c = document.getElementById('pbSCREEN');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return btoa(s);
+  });
+  return Buffer.from(b64, 'base64');
+}
+const pixel = (rgba, x, y) => [...rgba.subarray((y * 377 + x) * 4, (y * 377 + x) * 4 + 3)];
+
+module.exports = { Root, WebDir, SaveFileSize, Types, serve, launch, canvasPixels, pixel };

@@ -9,7 +9,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { Root, WebDir, SaveFileSize, serve, launch } = require('./helpers');
+const { Root, WebDir, SaveFileSize, serve, launch, canvasPixels, pixel } = require('./helpers');
 const {
   StorageKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
   kindAt, freeCells, withMonth, mapPoint, cell, hover, click, chooseTool, stored,
@@ -52,18 +52,6 @@ async function importCity(page, buffer) {
 }
 const text = (page, id) => page.locator(`#${id}`).textContent();
 
-// The map canvas as RGBA bytes.
-async function canvasPixels(page) {
-  const b64 = await page.evaluate(() => {
-    const c = document.getElementById('pbSCREEN');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let s = '';
-    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-    return btoa(s);
-  });
-  return Buffer.from(b64, 'base64');
-}
-const pixel = (rgba, x, y) => [...rgba.subarray((y * 377 + x) * 4, (y * 377 + x) * 4 + 3)];
 
 // The frame the desktop's snapshot tool composes for a save (no cursor, no birds).
 function desktopFrame(save, season) {
@@ -89,13 +77,14 @@ test('start-up: the new city, its caption, the controls and their tooltips', asy
   assert.equal(await page.locator('canvas[id^=Selector]').count(), 37);
   assert.equal(await page.getAttribute('#Selector10', 'title'), 'Road: T-junction, $2,000');
   assert.equal(await page.getAttribute('#Selector33', 'title'), 'Tree, free');
-  // The zone title in its small bold face, last year's income in grey.
+  // The zone title in its small bold face, last year's income in black, the
+  // year before's in the table's grey darkened to read at 4.5:1.
   const looks = await page.evaluate(() => ['lblZNum', 'lblZone', 'lblINCOME', 'lblINCOME2'].map((id) => {
     const style = getComputedStyle(document.getElementById(id));
     return `${style.fontWeight} ${style.color}`;
   }));
   assert.deepEqual(looks, ['700 rgb(0, 0, 0)', '400 rgb(0, 0, 0)', '400 rgb(0, 0, 0)',
-    '400 rgb(128, 128, 128)']);
+    '400 rgb(108, 108, 108)']);
   const size = await page.evaluate(() => {
     const c = document.getElementById('pbSCREEN');
     return [c.width, c.height, c.getBoundingClientRect().left - document.getElementById('content').getBoundingClientRect().left];
@@ -1081,7 +1070,8 @@ test('the File menu from the keyboard', async () => {
     [['ArrowDown'], 'mnuNew'],
     [['End'], 'mnuExit'],
     [['Home', 'ArrowDown', 'ArrowDown'], 'mnuExport'],
-    [['Escape'], 'BODY'],
+    // Back to the map, which had the focus.
+    [['Escape'], 'pbSCREEN'],
   ];
   for (const [keys, want] of cases) {
     for (const key of keys) await page.keyboard.press(key);

@@ -66,6 +66,7 @@ test('the page under thousands of random events keeps the city whole', async () 
   const fileTitle = await page.locator('#mnuFile').boundingBox();
   const viewport = page.viewportSize();
   const held = new Set();
+  let shiftHeld = false;
   assert.equal(await page.evaluate(cityRuleBroken), '');
 
   const inBox = (b, p) => p.x >= b.x && p.x < b.x + b.width && p.y >= b.y && p.y < b.y + b.height;
@@ -84,6 +85,15 @@ test('the page under thousands of random events keeps the city whole', async () 
     return !inBox(fileTitle, pointer) && !(menuBox && inBox(menuBox, pointer));
   };
   const mapPointAt = () => ({ x: map.x + roll(0, Math.floor(map.width) - 1), y: map.y + roll(0, Math.floor(map.height) - 1) });
+  // Where a finger comes down: on the map, but off an open File menu, whose
+  // items a tap would run as a click does.
+  const touchPoint = async () => {
+    const menuBox = await page.locator('#fileMenu').isVisible() ? await page.locator('#fileMenu').boundingBox() : null;
+    for (;;) {
+      const p = mapPointAt();
+      if (!menuBox || !inBox(menuBox, p)) return p;
+    }
+  };
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
 
   const steps = {
@@ -119,9 +129,22 @@ test('the page under thousands of random events keeps the city whole', async () 
       // of the mnemonics of Exit, New city, Import or Export.
       await page.keyboard.press(pick(['Alt+f', 'Alt+F', 'Escape', 'Escape', 'Tab', 'ArrowDown', 'a', 'x', 'Shift', 'Control']));
     },
+    // Keys on the map, as a keyboard player mixes them with the mouse; a
+    // Shift held across other events makes the arrows paint. Not while the
+    // File menu is open: Enter or Space would run its item.
+    mapKey: async () => {
+      if (await page.locator('#fileMenu').isVisible()) return;
+      await page.focus('#pbSCREEN');
+      await page.keyboard.press(pick(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'ArrowRight',
+        'ArrowDown', 'Enter', ' ', 'Delete', 'Backspace']));
+    },
+    shift: async () => {
+      await (shiftHeld ? page.keyboard.up('Shift') : page.keyboard.down('Shift'));
+      shiftHeld = !shiftHeld;
+    },
     oneFinger: async () => {
       if (held.size) return;
-      let p = mapPointAt();
+      let p = await touchPoint();
       await touch('touchStart', [p]);
       for (let i = roll(0, 4); i > 0; --i) {
         p = roll(0, 3) === 0 ? anyPoint() : mapPointAt();
@@ -140,7 +163,7 @@ test('the page under thousands of random events keeps the city whole', async () 
     twoFingers: async () => {
       if (held.size) return;
       // A pinch or a pan of the map: both fingers down, moved, then lifted one by one or together.
-      let a = { ...mapPointAt(), id: 0 }, b = { ...mapPointAt(), id: 1 };
+      let a = { ...await touchPoint(), id: 0 }, b = { ...await touchPoint(), id: 1 };
       await touch('touchStart', [a, b]);
       for (let i = roll(1, 4); i > 0; --i) {
         a = { ...a, x: a.x + roll(-20, 20), y: a.y + roll(-20, 20) };
@@ -154,8 +177,8 @@ test('the page under thousands of random events keeps the city whole', async () 
     bird: () => page.clock.runFor(250),
     month: () => page.clock.runFor(5000),
   };
-  const weights = { move: 34, press: 10, release: 10, palette: 5, menu: 3, key: 5, oneFinger: 5,
-    bulldoze: 1, twoFingers: 3, frame: 15, bird: 5, month: 3 };
+  const weights = { move: 34, press: 10, release: 10, palette: 5, menu: 3, key: 5, mapKey: 8, shift: 2,
+    oneFinger: 5, bulldoze: 1, twoFingers: 3, frame: 15, bird: 5, month: 3 };
   const table = Object.entries(weights).flatMap(([name, w]) => Array(w).fill(name));
 
   const done = {};
@@ -168,6 +191,10 @@ test('the page under thousands of random events keeps the city whole', async () 
     assert.deepEqual(page.errors, [], `step ${step} (${what}), seed ${RandomSeed}`);
   }
   for (const button of held) await page.mouse.up({ button });
+  if (shiftHeld) await page.keyboard.up('Shift');
+  // The export below opens the menu with a click on its title, which would
+  // close one left open.
+  if (await page.locator('#fileMenu').isVisible()) await page.keyboard.press('Escape');
   // The run played: years went by, and the city changed.
   const city = await exportCity(page);
   assert.ok(header(city).year > header(rich).year + 3, `year ${header(city).year}`);

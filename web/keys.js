@@ -1,0 +1,98 @@
+// The keyboard: the map played by its keys under the desktop's rules, the
+// palette's buttons as focus stops, and what a screen reader hears after each
+// key on the map.
+'use strict';
+
+// page: { game, view: { frame } (the map view, once built), playing() (the
+// game has started and not ended), show() (shows what the game changed),
+// drawButtons() }. The map and the palette are listened to once they are
+// built (listen).
+function listenToKeys(page) {
+  const game = page.game;
+  const spoken = document.getElementById('spoken');
+
+  // The map's keys, by the game's names for them; Shift is passed along.
+  const MapKeys = {
+    ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down',
+    Enter: 'build', ' ': 'build', Delete: 'bulldoze', Backspace: 'bulldoze',
+  };
+  const MapName = 'City map: arrows move, Enter builds, Delete bulldozes';
+  // The browser's and the File menu's shortcuts stay theirs.
+  const chord = (e) => e.altKey || e.ctrlKey || e.metaKey || e.isComposing;
+
+  // A screen reader speaks a live region only when its text changes, so a
+  // sentence said twice in a row (Enter again on taken land) ends the second
+  // time in a no-break space.
+  let last = '';
+  let again = false;
+  function say(text) {
+    again = text === last && !again;
+    last = text;
+    spoken.textContent = again ? text + '\u00a0' : text;
+  }
+
+  function listenToMap(names, map) {
+    map.tabIndex = 0;
+    map.setAttribute('role', 'application');
+    map.setAttribute('aria-label', MapName);
+    // The map opens with the focus and no ring (see listen); a key shows the
+    // ring, a press of the pointer hides it again.
+    map.addEventListener('pointerdown', () => map.classList.remove('keyed'));
+    map.addEventListener('keydown', (e) => {
+      map.classList.add('keyed');
+      const key = MapKeys[e.key];
+      if (!key || chord(e)) return;
+      // Arrows and Space would scroll, Backspace might go back.
+      e.preventDefault();
+      if (!page.playing()) return;
+      say(game.mapKey(names.keys[key], e.shiftKey));
+      page.show();
+    });
+    // A paint stroke ends when Shift comes up, or with the focus: Shift may
+    // come up elsewhere (after Shift+Tab).
+    const shiftUp = () => {
+      if (!page.playing()) return;
+      game.mapKey(names.keys.shiftUp, false);
+      page.show();
+    };
+    map.addEventListener('keyup', (e) => { if (e.key === 'Shift') shiftUp(); });
+    map.addEventListener('blur', () => {
+      map.classList.remove('keyed');
+      shiftUp();
+    });
+  }
+
+  // Each button a focus stop in the palette's order, named for assistive
+  // technology; Enter or Space chooses it, as a click does.
+  function listenToPalette(buttons) {
+    for (const button of buttons) {
+      const canvas = button.canvas;
+      canvas.tabIndex = 0;
+      canvas.setAttribute('role', 'button');
+      canvas.setAttribute('aria-label', button.name);
+      canvas.addEventListener('keydown', (e) => {
+        if ((e.key !== 'Enter' && e.key !== ' ') || chord(e)) return;
+        e.preventDefault();
+        if (!page.playing()) return;
+        game.select(Number(canvas.dataset.index));
+        page.drawButtons();
+        page.show();
+      });
+    }
+  }
+
+  return {
+    // Once the game has started on the controls built from names: the map
+    // takes the focus unless something else already has it. The window
+    // opens looking as it always did: no focus ring yet.
+    listen(names) {
+      const map = page.view.frame.querySelector('canvas');
+      listenToMap(names, map);
+      listenToPalette(names.layout.filter((c) => c.kind === 'button')
+        .map((c) => ({ canvas: document.getElementById(c.name), name: c.accessibleName })));
+      if (!document.activeElement || document.activeElement === document.body) {
+        map.focus({ focusVisible: false });
+      }
+    },
+  };
+}
