@@ -161,12 +161,16 @@
 
   // ---- Saving when the page goes away --------------------------------------
 
-  // Closing or reloading the page saves, as the close box does; so do hiding
-  // and freezing it, since a browser may later kill a hidden tab without a
-  // pagehide. Besides these, only the year turn saves.
+  // Closing or reloading the page saves, as the close box does: at
+  // beforeunload, the first the page hears of it (Firefox may tear a closing
+  // tab down before its pagehide runs or its write lands), and at pagehide
+  // for browsers that skip beforeunload. Hiding and freezing it save too,
+  // since a browser may later kill a hidden tab without a pagehide. Besides
+  // these, only the year turn saves.
   function saveCity() {
     if (playing() && !game.close()) storage.failed();
   }
+  window.addEventListener('beforeunload', saveCity);
   window.addEventListener('pagehide', saveCity);
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') saveCity();

@@ -541,14 +541,6 @@ const Scenarios = {
   },
 };
 
-// Where an engine fails a scenario because of the page, until the page is
-// mended: the scenario still runs and says so, without failing the run.
-const Todo = {
-  'a tab that waited plays what the closing tab saved as it closed': {
-    firefox: 'closing a tab through WebDriver BiDi often runs no pagehide (nor its BroadcastChannel ' +
-      'message): the page must not count on pagehide alone to keep the last moves',
-  },
-};
 
 // axe-core in every engine, under the page's policy. axe waits on timers of
 // its own: the browser's clock runs.
@@ -580,7 +572,7 @@ describe('the page in each engine', { concurrency: true }, () => {
         s.server?.close();
       });
       for (const [what, run] of Object.entries(Scenarios)) {
-        test(what, { todo: Todo[what]?.[name] }, (t) => run(s, t));
+        test(what, (t) => run(s, t));
       }
       test('axe-core finds nothing serious or critical, at rest or with the File menu open', () => axeFindsNothing(s));
     });
