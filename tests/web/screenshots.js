@@ -36,7 +36,8 @@ const Shots = [
         page.click('#mnuFile').then(() => page.click('#mnuImport'))]);
       await chooser.setFiles({ name: 'save.bin', mimeType: 'application/octet-stream', buffer: town });
       await page.waitForFunction(() => /^Imported/.test(document.getElementById('notice').textContent));
-      await page.click('#notice');
+      // The notice goes at the next key.
+      await page.keyboard.press('Shift');
       const box = await page.locator('#pbSCREEN').boundingBox();
       const k = box.width / 377;
       if (options.hasTouch) {
