@@ -439,7 +439,7 @@ const Scenarios = {
   },
 
   // Where the automation has touch: a phone held upright.
-  async 'touch: a tap shows a cell, a tap on it again builds, a drag paints, a hold only looks, Bulldoze clears'(s, t) {
+  async 'touch: a tap shows a cell, a tap on it again builds, a drag paints, a hold only looks, Bulldoze clears, two fingers zoom the map'(s, t) {
     if (!s.engine.can.touch) return t.skip(`no touch in ${s.engine.name}'s automation`);
     const tab = await openPage(s, { width: 390, height: 844, ratio: 3, touch: true });
     const at = async (col, row) => {
@@ -482,6 +482,31 @@ const Scenarios = {
     await tap(3, 3);
     await tap(3, 3);
     assert.equal(kindAt(await exportCity(tab), 3, 3), 100);
+
+    // Two fingers spread over the map's centre zoom the map alone, six times
+    // over; a tap there picks the cell under the finger; pinched back, the map
+    // is fitted again.
+    const fitted = await tab.box('#pbSCREEN');
+    const palette = await tab.box('#Selector10');
+    const [x, y] = [fitted.x + fitted.width / 2, fitted.y + fitted.height / 2];
+    const pinch = async (from, to) => {
+      const fingers = (d) => [[x - d, y - d], [x + d, y + d]];
+      await tab.touch('touchStart', ...fingers(from));
+      for (let i = 1; i <= 8; ++i) await tab.touch('touchMove', ...fingers(from + (to - from) * i / 8));
+      await tab.touch('touchEnd');
+    };
+    await pinch(10, 60);
+    const zoomed = await tab.box('#pbSCREEN');
+    assert.ok(Math.abs(zoomed.width / fitted.width - 6) < 0.5, `zoomed ${zoomed.width / fitted.width} times`);
+    assert.deepEqual(await tab.box('#Selector10'), palette);
+    assert.equal(await tab.evaluate(() => visualViewport.scale), 1);
+    await chooseTool(tab, 10);
+    await tap(14, 12);
+    await tap(14, 12);
+    city = await exportCity(tab);
+    assert.deepEqual([13, 14, 15].map((col) => kindAt(city, col, 12)), [100, 10, 100]);
+    await pinch(60, 10);
+    assert.deepEqual(await tab.box('#pbSCREEN'), fitted);
     await noErrors(tab);
     await tab.profile.close();
   },
