@@ -292,14 +292,18 @@ function listenToPointer(page) {
     movedOver(e.buttons !== 0 && pressedElsewhere(e) ? pressedOn : e.target);
   });
 
-  content.addEventListener('click', (e) => {
-    const button = e.target.closest('.selector');
-    if (!button || e.button !== 0 || !page.playing()) return;
-    game.select(Number(button.dataset.index));
+  // Choosing a tool, by a click or a key, ends the Bulldoze mode.
+  function choose(index) {
+    if (!page.playing()) return;
+    game.select(index);
     setBulldozing(false);
     page.drawButtons();
     page.show();
+  }
+  content.addEventListener('click', (e) => {
+    const button = e.target.closest('.selector');
+    if (button && e.button === 0) choose(Number(button.dataset.index));
   });
 
-  return { listenToMap };
+  return { listenToMap, choose };
 }

@@ -5,7 +5,7 @@
 
 // page: { game, view: { frame } (the map view, once built), playing() (the
 // game has started and not ended), show() (shows what the game changed),
-// drawButtons() }. The map and the palette are listened to once they are
+// choose(index) (chooses a tool, as a click on its button does) }. The map and the palette are listened to once they are
 // built (listen).
 function listenToKeys(page) {
   const game = page.game;
@@ -73,10 +73,7 @@ function listenToKeys(page) {
       canvas.addEventListener('keydown', (e) => {
         if ((e.key !== 'Enter' && e.key !== ' ') || chord(e)) return;
         e.preventDefault();
-        if (!page.playing()) return;
-        game.select(Number(canvas.dataset.index));
-        page.drawButtons();
-        page.show();
+        page.choose(Number(canvas.dataset.index));
       });
     }
   }

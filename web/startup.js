@@ -30,7 +30,7 @@
     game, content: view.content, view: view.view, zoom, playing, show, drawButtons: view.drawButtons,
     toolLineSays: view.toolLineSays,
   });
-  const keys = listenToKeys({ game, view: view.view, playing, show, drawButtons: view.drawButtons });
+  const keys = listenToKeys({ game, view: view.view, playing, show, choose: input.choose });
 
   // ---- Timers ---------------------------------------------------------------
 

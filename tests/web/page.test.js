@@ -907,6 +907,11 @@ test('touch: Bulldoze mode clears the cell shown at the next tap, and choosing a
   await page.tap('#bulldoze');
   await page.tap('#bulldoze');
   assert.equal(await mode(), 'false');
+  // A tool chosen from a keyboard (a tablet's) ends the mode too.
+  await page.tap('#bulldoze');
+  await page.focus('#Selector14');
+  await page.keyboard.press('Enter');
+  assert.equal(await mode(), 'false');
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
