@@ -12,55 +12,18 @@
 
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
-const { WebDir, Types, launch: launchChromium } = require('./helpers');
+const { WebDir, serve, launch: launchChromium } = require('./helpers');
 
 const Firefox = process.env.VERDLOW_FIREFOX || '/usr/bin/firefox-esr';
 const WebKitDriver = process.env.VERDLOW_WEBKITDRIVER || '/usr/bin/WebKitWebDriver';
 const MiniBrowser = process.env.VERDLOW_MINIBROWSER ||
   '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
-const HarnessFile = path.join(__dirname, 'page_harness.js');
-const HarnessTag = '<script src="page_harness.js"></script>\n';
-
-// Serves the built page under /sub/ on 127.0.0.1, with page_harness.js put
-// into index.html before the page's own script. close() stops the server
-// and drops its connections: the network is gone for the page.
-function serveGame(dir = WebDir, prefix = '/sub/') {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://x');
-    let name = url.pathname.startsWith(prefix) ? url.pathname.slice(prefix.length) : null;
-    if (name === '') name = 'index.html';
-    const file = name === 'page_harness.js' ? HarnessFile : name && path.join(dir, path.normalize(name));
-    if (!file || !(file === HarnessFile || file.startsWith(dir)) || !fs.existsSync(file) ||
-        fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream' });
-    if (name !== 'index.html') {
-      fs.createReadStream(file).pipe(res);
-      return;
-    }
-    const page = fs.readFileSync(file, 'utf8');
-    const at = page.indexOf('<script src="verdlow.js"');
-    if (at < 0) throw new Error('index.html no longer loads verdlow.js: where does the harness go?');
-    res.end(page.slice(0, at) + HarnessTag + page.slice(at));
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
-      const close = () => {
-        server.close();
-        server.closeAllConnections();
-      };
-      resolve({ url: `http://127.0.0.1:${server.address().port}${prefix}`, close });
-    });
-  });
-}
+// The built page under /sub/, with the harness in it.
+const serveGame = () => serve(WebDir, '/sub/', { harness: true });
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -172,9 +135,8 @@ class Tab {
   }
 }
 
-// ---- Chromium: playwright-core ----------------------------------------------
-
-class ChromiumTab extends Tab {
+// A tab of playwright-core or puppeteer-core, whose pages answer alike.
+class PageTab extends Tab {
   constructor(profile, page) {
     super(profile);
     this.page = page;
@@ -191,6 +153,12 @@ class ChromiumTab extends Tab {
   move(x, y) { return this.page.mouse.move(x, y); }
   down(button = 'left') { return this.page.mouse.down({ button }); }
   up(button = 'left') { return this.page.mouse.up({ button }); }
+  async close({ unload = true } = {}) { await this.page.close({ runBeforeUnload: unload }); }
+}
+
+// ---- Chromium: playwright-core ----------------------------------------------
+
+class ChromiumTab extends PageTab {
   press(keys) { return this.page.keyboard.press(keys); }
   setFiles(selector, file) {
     return this.page.setInputFiles(selector, { name: file.name, mimeType: 'application/octet-stream', buffer: file.bytes });
@@ -214,7 +182,6 @@ class ChromiumTab extends Tab {
   // Headless chromium never hides a tab.
   hide() { return tellVisibility(this, 'hidden'); }
   show() { return tellVisibility(this, 'visible'); }
-  async close({ unload = true } = {}) { await this.page.close({ runBeforeUnload: unload }); }
   front() { return this.page.bringToFront(); }
 }
 
@@ -247,23 +214,7 @@ const chromium = {
 
 // ---- Firefox ESR: puppeteer-core over WebDriver BiDi ----------------------------
 
-class FirefoxTab extends Tab {
-  constructor(profile, page) {
-    super(profile);
-    this.page = page;
-    // Noted once answered, so that a test that sees it sees the answer's effect.
-    page.on('dialog', async (d) => {
-      await (this.answer ? d.accept() : d.dismiss());
-      this.dialogs.push(d.message());
-    });
-  }
-  async goto(url) { await this.page.goto(url); }
-  async reload() { await this.page.reload(); }
-  evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
-  async addScript(source) { await this.page.evaluate(source); }
-  move(x, y) { return this.page.mouse.move(x, y); }
-  down(button = 'left') { return this.page.mouse.down({ button }); }
-  up(button = 'left') { return this.page.mouse.up({ button }); }
+class FirefoxTab extends PageTab {
   async press(keys) {
     const parts = keys.split('+');
     const key = parts.pop();
@@ -307,7 +258,6 @@ class FirefoxTab extends Tab {
     await this.page.bringToFront();
     await this.waitFor(() => document.visibilityState === 'visible', null, { what: 'the tab shown' });
   }
-  async close({ unload = true } = {}) { await this.page.close({ runBeforeUnload: unload }); }
   // In front of the others, as a person brings a tab back to play in it.
   async front() {
     await this.page.bringToFront();

@@ -1,8 +1,8 @@
 // The page played in three engines (chromium, Firefox ESR, WebKitGTK), each
 // through its own automation: every scenario below runs once per engine, the
-// engines side by side. Only what all three automations can do is used here;
-// what needs the DevTools protocol (touch, pinches, a killed renderer) stays
-// in page.test.js. The page's clock is the harness's (page_harness.js): no
+// engines side by side. Only what all three automations can do is used here,
+// besides touch where the automation has it; what needs the DevTools protocol
+// (a killed renderer, installability) stays in page.test.js. The page's clock is the harness's (page_harness.js): no
 // timer fires unless a scenario lets time pass.
 //   VERDLOW_ENGINES=firefox,webkit node --test tests/web/engines.test.js
 'use strict';
@@ -23,7 +23,7 @@ const Chosen = (process.env.VERDLOW_ENGINES || Object.keys(Engines).join(',')).s
 
 // ---- The save file ------------------------------------------------------------
 
-const { StorageKey, Town, header, kindAt, freeCells, withMonth } = require('./pages');
+const { Town, header, kindAt, freeCells, withMonth, stored } = require('./pages');
 const NewCity = { money: 1000000, season: 1, year: 1900, month: 1 };
 
 // ---- The page, through the driver ----------------------------------------------
@@ -75,10 +75,6 @@ async function exportCity(tab) {
   const file = await tab.download(() => menu(tab, 'mnuExport'));
   assert.equal(file.name, 'save.bin');
   return file.bytes;
-}
-async function stored(tab) {
-  const b64 = await tab.evaluate((key) => localStorage.getItem(key), StorageKey);
-  return b64 === null ? null : Buffer.from(b64, 'base64');
 }
 
 // Chooses a file for Import and answers its question, if one is asked.

@@ -22,24 +22,37 @@ const Types = {
   '.png': 'image/png',
 };
 
+const HarnessFile = path.join(__dirname, 'page_harness.js');
+const HarnessTag = '<script src="page_harness.js"></script>\n';
+
 // Serves dir under /sub/ (the page must work from a subfolder) on 127.0.0.1.
-function serve(dir = WebDir, prefix = '/sub/') {
+// With harness, page_harness.js goes into index.html before the page's own
+// script. close() stops the server and drops its connections: the network
+// is gone for the page.
+function serve(dir = WebDir, prefix = '/sub/', { harness = false } = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
     let name = url.pathname.startsWith(prefix) ? url.pathname.slice(prefix.length) : null;
     if (name === '') name = 'index.html';
-    const file = name && path.join(dir, path.normalize(name));
-    if (!file || !file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    const ours = harness && name === 'page_harness.js';
+    const file = ours ? HarnessFile : name && path.join(dir, path.normalize(name));
+    if (!file || !(ours || file.startsWith(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
       res.end();
       return;
     }
     res.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+    if (!harness || name !== 'index.html') {
+      fs.createReadStream(file).pipe(res);
+      return;
+    }
+    const page = fs.readFileSync(file, 'utf8');
+    const at = page.indexOf('<script src="verdlow.js"');
+    if (at < 0) throw new Error('index.html no longer loads verdlow.js: where does the harness go?');
+    res.end(page.slice(0, at) + HarnessTag + page.slice(at));
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      // Closing drops the connections kept alive too: the server is gone.
       const close = () => {
         server.close();
         server.closeAllConnections();
@@ -77,4 +90,4 @@ async function canvasPixels(page) {
 }
 const pixel = (rgba, x, y) => [...rgba.subarray((y * 377 + x) * 4, (y * 377 + x) * 4 + 3)];
 
-module.exports = { Root, WebDir, SaveFileSize, Types, serve, launch, canvasPixels, pixel };
+module.exports = { Root, WebDir, SaveFileSize, serve, launch, canvasPixels, pixel };
