@@ -519,13 +519,17 @@ class WebKitProfile {
     if (url) await tab.goto(url);
     return tab;
   }
+  // A driver that stopped answering (a scenario that timed out) is given a
+  // few seconds to quit, and then killed, so that the run goes on.
   async close() {
     this.closed?.();
-    await this.driver?.quit().catch(() => {});
+    await Promise.race([this.driver?.quit().catch(() => {}), sleep(10000)]);
     if (this.process.exitCode === null && this.process.signalCode === null) {
       const ended = new Promise((resolve) => this.process.once('exit', resolve));
       this.process.kill();
+      const killer = setTimeout(() => this.process.kill('SIGKILL'), 5000);
       await ended;
+      clearTimeout(killer);
     }
     for (const dir of [this.downloads, this.files, this.home]) removeFolder(dir);
   }

@@ -19,6 +19,9 @@ const { decodePng } = require('./png');
 const { axeViolations } = require('./axe');
 
 const Snapshot = process.env.VERDLOW_SNAPSHOT || path.join(Root, 'build/check/snapshot');
+// A scenario takes under a minute even on a loaded machine; one whose
+// automation stopped answering fails at this, not at the run's own limit.
+const ScenarioTimeout = 180000;
 const Chosen = (process.env.VERDLOW_ENGINES || Object.keys(Engines).join(',')).split(',');
 
 // ---- The save file ------------------------------------------------------------
@@ -593,9 +596,10 @@ describe('the page in each engine', { concurrency: true }, () => {
         s.server?.close();
       });
       for (const [what, run] of Object.entries(Scenarios)) {
-        test(what, (t) => run(s, t));
+        test(what, { timeout: ScenarioTimeout }, (t) => run(s, t));
       }
-      test('axe-core finds nothing serious or critical, at rest or with the File menu open', () => axeFindsNothing(s));
+      test('axe-core finds nothing serious or critical, at rest or with the File menu open', { timeout: ScenarioTimeout },
+        () => axeFindsNothing(s));
     });
   }
 });
