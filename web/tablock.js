@@ -17,7 +17,9 @@
 // (a question open, or frozen) long enough to be taken over has such tasks
 // waiting as it wakes, so what it decides then waits for a task of its own
 // (afterHold), as does its answer to a take-over, which it may find waiting
-// too. Without Web Locks a tab plays as it always did.
+// too. Without Web Locks a tab plays as it always did, and so does a tab
+// whose browser refuses them (site data blocked): a refusal must never keep
+// the game from starting.
 //
 // The states: waiting (another tab plays), handing over (this tab asked the
 // one that plays to let go), playing, stopped. Everything the browser gives
@@ -46,7 +48,7 @@ function makeTabLock(options) {
   const name = options.name;
   const storage = options.storage;
   const markKey = options.markKey;
-  const locks = options.locks;
+  let locks = options.locks;  // null once the browser refused them
   const channel = options.channel;
   const on = options.on;
   const answerMs = options.answerMs === undefined ? 3000 : options.answerMs;
@@ -104,16 +106,38 @@ function makeTabLock(options) {
     return new Promise((resolve) => { letGo = resolve; });
   }
 
+  // Plays without a lock, as where there are none: the browser refused this
+  // tab's request before granting it.
+  function playUnlocked() {
+    if (state === 'playing' || state === 'stopped') return;
+    locks = null;
+    queued.abort();
+    options.clearTimeout(answerTimer);
+    state = 'playing';
+    on.play();
+  }
+
   // notGranted runs when a request that does not wait finds the lock taken.
   function request(lockOptions, notGranted) {
     const request = {};
-    locks.request(name, lockOptions, (lock) => (lock ? play(request) : notGranted()))
-      .catch((error) => {
-        // Taken from this tab, or a wait given up for a take-over; any other
-        // failure is the page's own and is not hidden.
-        if (error.name !== 'AbortError') throw error;
+    let asked;
+    try {
+      asked = locks.request(name, lockOptions, (lock) => (lock ? play(request) : notGranted()));
+    } catch (error) {
+      playUnlocked();
+      return;
+    }
+    asked.catch((error) => {
+      // Taken from this tab, or a wait given up for a take-over.
+      if (error.name === 'AbortError') {
         if (held === request) lose();
-      });
+        return;
+      }
+      // A failure of the page's own once it played is not hidden; before
+      // that, the browser refused the lock.
+      if (held === request) throw error;
+      playUnlocked();
+    });
   }
 
   function lose() {
@@ -139,6 +163,7 @@ function makeTabLock(options) {
 
   if (locks && channel) {
     channel.onmessage = (e) => {
+      if (!locks) return;  // refused: this tab plays apart from the others
       if (e.data === 'take over') options.nextTask(handOver);
       else if (e.data === 'saved') steal();
     };
@@ -150,8 +175,7 @@ function makeTabLock(options) {
     },
     start() {
       if (!locks) {
-        state = 'playing';
-        on.play();
+        playUnlocked();
         return;
       }
       request({ ifAvailable: true }, () => {

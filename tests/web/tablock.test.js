@@ -35,7 +35,8 @@ function makeProfile() {
         }
         settle(outcome);
       };
-      Promise.resolve(request.callback({ name: request.name }))
+      // A callback that throws rejects the request, as in a browser.
+      new Promise((resolve) => resolve(request.callback({ name: request.name })))
         .then(letGo(request.resolve), letGo(request.reject));
     });
   }
@@ -70,7 +71,7 @@ function makeProfile() {
           }
           grant(request);
         } else if (options.ifAvailable && (holder || line.length)) {
-          tab.post(() => Promise.resolve(callback(null)).then(resolve, reject));
+          tab.post(() => new Promise((done) => done(callback(null))).then(resolve, reject));
         } else {
           line.push(request);
           if (options.signal) {
@@ -142,8 +143,9 @@ function makeProfile() {
 // stored city as it starts to play (and notes whose mark it found then),
 // saves it when asked to hand it over, and writes only while it owns the
 // city. told lists what the lock told the page.
-async function openPage(profile, id) {
+async function openPage(profile, id, { locks } = {}) {
   const tab = profile.openTab(id);
+  if (locks) tab.locks = locks(tab.locks);
   const page = { tab, told: [], read: undefined, ownerAtRead: undefined };
   page.save = (city) => {
     if (page.lock.owns()) tab.storage.setItem('city', city);
@@ -264,3 +266,35 @@ test('a tab held briefly plays on at once', async () => {
   assert.deepEqual(after, [1499]);
 });
 
+
+// A browser that blocks site data refuses Web Locks: chromium's request
+// rejects ("The request was denied."), Firefox's too ("The operation is
+// insecure."), and a request may throw at once. The tab plays all the same,
+// on storage alone, as where there are no Web Locks; a refusal of the wait
+// in line plays too, rather than leave the tab waiting for ever.
+test('a tab whose browser refuses Web Locks plays', async () => {
+  const denied = () => new DOMException('The request was denied.', 'SecurityError');
+  const cases = [
+    ['the request rejects', () => ({ request: () => Promise.reject(denied()) })],
+    ['the request throws', () => ({ request: () => { throw denied(); } })],
+    ['the wait in line rejects', (real) => ({
+      request: (name, options, callback) => (options.ifAvailable ? real.request(name, options, callback)
+        : Promise.reject(denied())),
+    })],
+  ];
+  for (const [what, locks] of cases) {
+    const profile = makeProfile();
+    const first = await openPage(profile, 'first');
+    first.save('built');
+    const second = await openPage(profile, 'second', { locks });
+    const waited = what === 'the wait in line rejects';
+    assert.deepEqual([second.lock.state, second.told, second.read],
+      ['playing', waited ? ['wait', 'play'] : ['play'], 'built'], what);
+    // It writes, and a take-over it hears is not for it.
+    second.save("second's");
+    assert.equal(profile.stored('city'), "second's", what);
+    first.tab.channel.postMessage('take over');
+    await profile.settle();
+    assert.deepEqual([second.lock.state, second.told.at(-1)], ['playing', 'play'], what);
+  }
+});
