@@ -18,7 +18,8 @@ std::string CityName(const CityHeader& header) {
     return Dollars(header.Money) + ", " + month + " " + std::to_string(header.Year);
 }
 
-// "column 10, row 10", counted from 1 as a player counts.
+}  // namespace
+
 std::string CellName(int col, int row) {
     std::string name = "column ";
     name += std::to_string(col + 1);
@@ -33,18 +34,16 @@ std::string BuildingFaultText(const BuildingFault& f) {
             return {};
         case BuildingFault::Kind::AnchorLacksPart: {
             std::string text = "the building in " + CellName(f.Col, f.Row);
-            if (f.PartCol >= MapCols || f.PartRow >= MapRows) return text + " reaches off the map.";
-            return text + " lacks its part in " + CellName(f.PartCol, f.PartRow) + ".";
+            if (f.PartCol >= MapCols || f.PartRow >= MapRows) return text + " reaches off the map";
+            return text + " lacks its part in " + CellName(f.PartCol, f.PartRow);
         }
         case BuildingFault::Kind::PartOwners:
             break;
     }
     const std::string cell = "the cell in " + CellName(f.Col, f.Row);
-    if (f.Anchors == 0) return cell + " is part of a building that is not there.";
-    return cell + " is part of " + std::to_string(f.Anchors) + " buildings at once.";
+    if (f.Anchors == 0) return cell + " is part of a building that is not there";
+    return cell + " is part of " + std::to_string(f.Anchors) + " buildings at once";
 }
-
-}  // namespace
 
 std::string CityFileFault(std::string_view fileName, std::span<const uint8_t> bytes) {
     const std::string notACity = std::string(fileName) + " is not a Verdlow city: ";
@@ -74,7 +73,7 @@ std::string CityFileFault(std::string_view fileName, std::span<const uint8_t> by
         }
     }
     const std::string building = BuildingFaultText(FirstBrokenBuilding(*map));
-    if (!building.empty()) return notACity + building;
+    if (!building.empty()) return notACity + building + ".";
     return {};
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/invariants.h"
+
 // Why the bytes of the file named fileName are not a city the game could have
 // written, as one sentence naming the file; empty when they are one. A city
 // holds at least the whole save, a season of 1 to 4, a month of 1 to 12, only
@@ -20,5 +22,11 @@ std::string CityFileFault(std::string_view fileName, std::span<const uint8_t> by
 // The question asked before a city file replaces the city in play, naming
 // both cities by their money and date.
 std::string ImportQuestion(std::string_view fileName, std::span<const uint8_t> bytes);
+// "column 10, row 10", counted from 1 as a player counts.
+std::string CellName(int col, int row);
+// A building that breaks the rules, in words without a full stop ("the
+// building in column 3, row 4 reaches off the map"); empty for none.
+std::string BuildingFaultText(const BuildingFault& f);
+
 // Export: the bytes of the save file for the city in play.
 std::vector<uint8_t> ExportCity();

@@ -8,6 +8,8 @@
 #include "core/savefile.h"
 #include "core/state.h"
 
+bool YearSaveFailed = false;
+
 namespace {
 
 // Crime comes from developed zones: small and big zones, not roads, safety
@@ -50,6 +52,20 @@ void UpdateTile(Tile& t) {
     t.Growth = static_cast<int16_t>(std::clamp(growth, -100, 100));
 }
 
+// The year turn's save. A failure is said, with its reason, and the next year
+// turn or the close tries again; a save blocked from the start was said then.
+void SaveYear() {
+    std::string error;
+    if (SaveCity(&error)) {
+        YearSaveFailed = false;
+        return;
+    }
+    if (YearSaveFailed || !SaveBlockedReason.empty()) return;
+    YearSaveFailed = true;
+    TellPlayer("The city could not be saved at the new year (" + error +
+               "); it is tried again at the next save.");
+}
+
 // income + 0.01 * (TotalPop * rate), rounded; the product stays a 32-bit value.
 int32_t AddShare(int32_t income, int16_t rate) {
     const int32_t product = SatI32(static_cast<double>(TotalPop) * rate);
@@ -71,8 +87,7 @@ void YearTurn(int16_t roadCount) {
     Form1.lblINCOME2 = Form1.lblINCOME;
     Form1.lblINCOME = std::to_string(income);
     Money = SatAdd32(Money, income);
-    // A failed autosave stays silent: the next year turn or the close tries again.
-    SaveCity();
+    SaveYear();
 }
 
 }  // namespace

@@ -64,10 +64,11 @@ bool StdReadFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>*
     };
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) return fail("there is no such file");
+    if (!fs::exists(status)) return fail(NoSuchFileReason);
+    if (fs::is_directory(status)) return fail(IsAFolderReason);
     // Only a plain file: a FIFO or a device in its place must not hang or
     // flood the game.
-    if (!fs::is_regular_file(status)) return fail("it is not a plain file");
+    if (!fs::is_regular_file(status)) return fail(NotAPlainFileReason);
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail("it cannot be read");
     bytes->resize(maxBytes);

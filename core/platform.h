@@ -22,11 +22,19 @@ struct PlatformHooks {
     // Reads the first maxBytes bytes of the plain file at path into *bytes
     // (fewer when it is shorter). Returns false with a reason in *error (when
     // given) and no bytes when it is missing, cannot be read or is no plain
-    // file: a FIFO or a device must never hang or flood the game.
+    // file: a FIFO or a device must never hang or flood the game. The reason
+    // is one of the three below where one fits, so the game can tell a save
+    // that is not there from one it must not write over.
     std::function<bool(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes,
                        std::string* error)>
         ReadFile;
 };
+
+// The reasons a reader gives: nothing there; a folder there; a FIFO, a
+// device or a socket there.
+inline constexpr const char* NoSuchFileReason = "there is no such file";
+inline constexpr const char* IsAFolderReason = "it is a folder";
+inline constexpr const char* NotAPlainFileReason = "it is not a plain file";
 
 extern PlatformHooks Platform;
 

@@ -5,9 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/mend.h"
 #include "core/platform.h"
+#include "core/state.h"
 
 std::string SaveFilePath = "save.bin";
+std::string SaveReadPath;
+std::string SaveBlockedReason;
 
 namespace {
 
@@ -107,15 +111,81 @@ std::string ChooseSavePath(const std::string& exeDir, const std::string& userDat
 }
 
 bool SaveCity(std::string* error) {
+    if (!SaveBlockedReason.empty()) {
+        if (error != nullptr) *error = SaveBlockedReason;
+        return false;
+    }
     return Platform.WriteFileAtomically(SaveFilePath, EncodeCity(CurrentHeader(), Map), error);
 }
 
+namespace {
+
+// A damaged save can be far longer than a city; all of it is kept.
+constexpr size_t KeptDamagedBytes = size_t{64} << 20;
+
+// Where the bytes of a damaged save go: beside the save, under a name no
+// earlier damaged save holds.
+std::string DamagedPath() {
+    const std::string first = SaveFilePath + ".damaged";
+    std::string path = first;
+    for (int n = 2; n <= 9; path = first + "." + std::to_string(n++)) {
+        std::vector<uint8_t> none;
+        std::string why;
+        if (!Platform.ReadFile(path, 0, &none, &why) && why == NoSuchFileReason) break;
+    }
+    return path;
+}
+
+void TellSavingIsBlocked() {
+    TellPlayer("Your city cannot be saved: " + SaveBlockedReason +
+               ". It plays on, but what you build is not kept when the game ends; File, "
+               "Export city keeps a copy.");
+}
+
+}  // namespace
+
 void LoadCity() {
     // A missing file is not created here: the first save writes it whole.
-    // Whatever could not be read reads as no city at all.
+    const std::string& from = SaveReadPath.empty() ? SaveFilePath : SaveReadPath;
     std::vector<uint8_t> bytes;
-    Platform.ReadFile(SaveFilePath, SaveFileSize, &bytes, nullptr);
+    std::string error;
+    if (!Platform.ReadFile(from, SaveFileSize, &bytes, &error) && error != NoSuchFileReason &&
+        error != NotAPlainFileReason) {
+        // A FIFO or a device holds no city; anything else may hold one that
+        // this game cannot see, and a new city must not replace it.
+        LoadCityFrom({});
+        if (SaveBlockedReason.empty()) {
+            SaveBlockedReason = "the saved city in " + from + " cannot be read (" + error +
+                                "), and is not written over";
+        }
+        TellSavingIsBlocked();
+        return;
+    }
     LoadCityFrom(bytes);
+    const std::string fault = MendLoadedCity(bytes.size());
+    if (fault.empty()) {
+        if (!SaveBlockedReason.empty()) TellSavingIsBlocked();
+        return;
+    }
+    // A save without a city gives a new one (start-up sees Season 0).
+    const std::string sentence = "The saved city was damaged: " + fault +
+                                 (Season == 0 ? "; a new city begins" : "; it plays mended");
+    if (!SaveBlockedReason.empty()) {
+        // Nothing is written over it: it stays where it is, as it is.
+        TellPlayer(sentence + ", and the file stays as it was.");
+        TellSavingIsBlocked();
+        return;
+    }
+    std::vector<uint8_t> whole;
+    if (!Platform.ReadFile(from, KeptDamagedBytes, &whole, nullptr)) whole = bytes;
+    const std::string aside = DamagedPath();
+    if (Platform.WriteFileAtomically(aside, whole, &error)) {
+        TellPlayer(sentence + ", and the file as it was is kept as " + aside + ".");
+        return;
+    }
+    SaveBlockedReason = "a copy of the damaged save could not be kept (" + error + ")";
+    TellPlayer(sentence + ".");
+    TellSavingIsBlocked();
 }
 
 CityHeader CurrentHeader() {

@@ -35,6 +35,15 @@ void DecodeCity(std::span<const uint8_t> bytes, CityHeader& header, MapGrid& map
 
 // Full path of "save.bin"; the shell sets it before start-up.
 extern std::string SaveFilePath;
+// Where start-up reads the city when not from SaveFilePath (an old save
+// beside a program whose folder can no longer be written); empty: from
+// SaveFilePath.
+extern std::string SaveReadPath;
+// Why the city must not be saved, or empty. While it is set SaveCity writes
+// nothing and fails with it: a shell sets it when it cannot keep a city
+// safely (no lock, no folder), start-up when the save it found must not be
+// written over.
+extern std::string SaveBlockedReason;
 
 // exeDir/save.bin when the program's own folder can be written, else
 // userDataDir/save.bin (the folder is created). A game installed for all
@@ -42,10 +51,16 @@ extern std::string SaveFilePath;
 std::string ChooseSavePath(const std::string& exeDir, const std::string& userDataDir);
 
 // Writes the city. Returns false (with a reason in *error when given) when the
-// file could not be written; the previous save then stays whole.
+// file could not be written, or must not be; the previous save then stays
+// whole.
 bool SaveCity(std::string* error = nullptr);
-// Reads the file over the map and the city values; missing bytes read as zero,
-// so a missing file leaves Season 0 and start-up makes a new city.
+// Reads the save over the map and the city values for start-up. A missing
+// file leaves Season 0, and start-up makes a new city. A save that is there
+// but cannot be read is never written over: saving is blocked, and the
+// player told. A damaged save (short, or breaking the game's rules) is
+// mended (MendLoadedCity); its bytes as they were are first kept beside it
+// as save.bin.damaged, and the player is told in one sentence. Should the
+// copy fail, saving is blocked instead.
 void LoadCity();
 // Reads the bytes of a file over the map and the city values, as LoadCity.
 void LoadCityFrom(std::span<const uint8_t> bytes);

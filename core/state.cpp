@@ -25,6 +25,12 @@ int16_t PressRow = 0;
 int16_t ScreenW = 0;
 int16_t ScreenH = 0;
 FormTexts Form1;
+std::string PlayerNotice;
+
+void TellPlayer(std::string_view sentence) {
+    if (!PlayerNotice.empty()) PlayerNotice += ' ';
+    PlayerNotice += sentence;
+}
 
 void Title20::Assign(std::string_view text) {
     Bytes.fill(' ');

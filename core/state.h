@@ -153,3 +153,10 @@ struct FormTexts {
     std::string lblINCOME2 = "-";
 };
 extern FormTexts Form1;
+
+// What the game has to tell the player beyond the labels (a damaged save, a
+// save that failed), as whole sentences; the shell shows it once, and empty
+// means nothing waits.
+extern std::string PlayerNotice;
+// Adds a sentence to what waits for the player.
+void TellPlayer(std::string_view sentence);

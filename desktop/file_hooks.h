@@ -19,12 +19,11 @@ enum class PathKind {
 };
 PathKind WhatIsAt(const std::string& path);
 
-// The reason ReadPlainFile gives for anything but a plain file.
-inline constexpr const char* NotAPlainFileReason = "it is not a plain file";
-
 // Reads the first maxBytes bytes of the plain file at path (fewer when it is
 // shorter). Anything else is refused without being read: a FIFO would wait
 // for a writer, a device may never end. That holds even when something else
-// takes the file's place between the look and the open.
+// takes the file's place between the look and the open. The reasons are the
+// game's (NoSuchFileReason, IsAFolderReason, NotAPlainFileReason) where one
+// fits, else the system's.
 bool ReadPlainFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes,
                    std::string* error);

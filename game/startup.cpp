@@ -7,6 +7,7 @@
 #include "core/calendar.h"
 #include "core/cityfile.h"
 #include "core/invariants.h"
+#include "core/month.h"
 #include "core/savefile.h"
 #include "core/state.h"
 #include "render/sprites.h"
@@ -60,6 +61,7 @@ void StartupBeforeLoad() {
 }
 
 void StartupFromLoad() {
+    YearSaveFailed = false;
     LoadCity();
     if (Season == 0) NewCity();
     RenderTiles();

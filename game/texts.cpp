@@ -35,6 +35,7 @@ void ForgetShownTexts() {
 }
 
 bool TextsChanged() {
+    if (!PlayerNotice.empty()) return true;
     if (!Fresh || ShownCaption != Form1.Caption) return true;
     for (const ShownText& t : ShownLabels()) {
         if (t.Shown != *t.Text) return true;
@@ -57,4 +58,10 @@ void TakeChangedTexts(
         t.Shown = *t.Text;
         label(t.Name, t.Shown);
     }
+}
+
+std::string TakeNotice() {
+    std::string notice;
+    notice.swap(PlayerNotice);
+    return notice;
 }

@@ -19,3 +19,7 @@ bool TextsChanged();
 void TakeChangedTexts(
     const std::function<void(const std::string& text)>& caption,
     const std::function<void(std::string_view name, const std::string& text)>& label);
+
+// The sentences the game has for the player (PlayerNotice), handed out once:
+// empty when none wait. TextsChanged is true while some wait.
+std::string TakeNotice();

@@ -67,10 +67,10 @@ TEST(DesktopReadFile, ReadsOnlyThePlainFilesFirstBytes) {
     } files[] = {
         {dir.File("longer.bin"), true, Bytes(longer.begin(), longer.begin() + 27560), ""},
         {dir.File("short.bin"), true, {1, 2, 3}, ""},
-        {dir.File("missing.bin"), false, {}, "No such file or directory"},
+        {dir.File("missing.bin"), false, {}, "there is no such file"},
         {dir.File("pipe"), false, {}, "it is not a plain file"},
         {"/dev/zero", false, {}, "it is not a plain file"},
-        {dir.File("folder"), false, {}, "it is not a plain file"},
+        {dir.File("folder"), false, {}, "it is a folder"},
     };
     for (const auto& f : files) {
         Bytes bytes(5, 0xEE);  // whatever was there goes

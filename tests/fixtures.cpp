@@ -6,6 +6,7 @@
 #include <random>
 
 #include "birds/birds.h"
+#include "core/month.h"
 #include "core/numbers.h"
 #include "core/platform.h"
 #include "core/savefile.h"
@@ -42,6 +43,10 @@ void ResetProgramState() {
     Form1 = FormTexts{};
     for (Bird& b : Birds) b = Bird{};
     BirdTimerInterval = 500;
+    PlayerNotice.clear();
+    SaveReadPath.clear();
+    SaveBlockedReason.clear();
+    YearSaveFailed = false;
     ResetRandom();
     ResetPlatformHooks();
 }

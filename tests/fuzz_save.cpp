@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "birds/birds.h"
+#include "core/cityfile.h"
 #include "core/numbers.h"
 #include "core/platform.h"
 #include "core/savefile.h"
@@ -169,7 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakeClock = 0;
     Input = data;
     InputSize = size;
+    PlayerNotice.clear();
+    SaveBlockedReason.clear();
     StartupFromLoad();
+    // Whatever the save held, the city in play is one the game's own Import
+    // takes: its Export never makes a file the game refuses.
+    if (!CityFileFault("save.bin", ExportCity()).empty()) std::abort();
 
     // Play: each step takes three bytes from the input (wrapping around).
     auto byteAt = [&](size_t i) -> uint8_t { return size == 0 ? 0 : data[i % size]; };

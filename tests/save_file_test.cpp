@@ -103,7 +103,7 @@ TEST_F(SaveFileTest, EveryByteAndEveryFieldSurviveALoadAndASave) {
     EXPECT_EQ(EncodeCity(header, map), noise);
 
     WriteAll(SaveFilePath, noise);
-    LoadCity();
+    LoadCityFrom(ReadAll(SaveFilePath));
     EXPECT_EQ((CityHeader{Money, Season, Year, Month}), header);
     EXPECT_TRUE(Map.Cells == map.Cells);
 
@@ -111,18 +111,20 @@ TEST_F(SaveFileTest, EveryByteAndEveryFieldSurviveALoadAndASave) {
     EXPECT_EQ(ReadAll(SaveFilePath), noise);
 }
 
+// The file's own reading; start-up mends what a short file leaves out (see
+// the damaged saves' tests).
 TEST_F(SaveFileTest, ShortFilesReadTheMissingBytesAsZero) {
     const Bytes full = NoiseBytes(27560);
     for (size_t length : {0, 3, 4, 5, 9, 10, 11, 47, 48, 49, 960, 27559}) {
         WriteAll(SaveFilePath, Bytes(full.begin(), full.begin() + length));
-        LoadCity();
+        LoadCityFrom(ReadAll(SaveFilePath));
         Bytes expected(full.begin(), full.begin() + length);
         expected.resize(27560, 0);
         EXPECT_EQ(EncodeCity({Money, Season, Year, Month}, Map), expected) << length;
     }
     // Cut right after the header: every tile is kind 0 with a title of zero bytes.
     WriteAll(SaveFilePath, Bytes(full.begin(), full.begin() + 10));
-    LoadCity();
+    LoadCityFrom(ReadAll(SaveFilePath));
     EXPECT_EQ(Map(14, 12), Tile{});
     EXPECT_EQ(Map(14, 12).Title.Text(), std::string(20, '\0'));
 
@@ -130,7 +132,7 @@ TEST_F(SaveFileTest, ShortFilesReadTheMissingBytesAsZero) {
     Bytes longer = full;
     longer.insert(longer.end(), 100, 0xAB);
     WriteAll(SaveFilePath, longer);
-    LoadCity();
+    LoadCityFrom(ReadAll(SaveFilePath));
     ASSERT_TRUE(SaveCity());
     EXPECT_EQ(ReadAll(SaveFilePath), full);
 }
