@@ -52,10 +52,12 @@ function makeBridge() {
     whenReady(begin) {
       Module.onRuntimeInitialized = begin;
     },
-    // The game's saves go to keep(bytes), which says whether it kept them;
-    // the bytes are good during the call.
-    storeWith(keep) {
-      Module.storeSave = keep;
+    // The game's files go to keep(bytes, name), which says whether it kept
+    // them, and come from read(name), bytes or null for none; a name is the
+    // game's ("save.bin"), and the bytes kept are good during the call.
+    filesIn(keep, read) {
+      Module.storeFile = keep;
+      Module.readFile = read;
     },
 
     // What the page needs from the game, by name: the map's size, the

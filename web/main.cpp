@@ -22,9 +22,22 @@
 
 namespace {
 
-// Keeps a city in the page's storage; the page reports whether it could.
-EM_JS(int, StoreSave, (const uint8_t* bytes, int length),
-      { return Module.storeSave(HEAPU8.subarray(bytes, bytes + length)) ? 1 : 0; });
+// Keeps a file the game writes (save.bin, or a damaged save kept aside) in
+// the page's storage, under its name; the page reports whether it could, and
+// refuses a name it does not keep.
+EM_JS(int, StoreFile, (const char* name, int nameLength, const uint8_t* bytes, int length), {
+    const which = new TextDecoder().decode(HEAPU8.subarray(name, name + nameLength));
+    return Module.storeFile(HEAPU8.subarray(bytes, bytes + length), which) ? 1 : 0;
+});
+// Copies up to room bytes of a file the page keeps to into; returns its whole
+// length, or -1 when the page keeps no such file.
+EM_JS(int, ReadKeptFile, (const char* name, int nameLength, uint8_t* into, int room), {
+    const which = new TextDecoder().decode(HEAPU8.subarray(name, name + nameLength));
+    const bytes = Module.readFile(which);
+    if (!bytes) return -1;
+    HEAPU8.set(bytes.subarray(0, room), into);
+    return bytes.length;
+});
 
 // Where a call's bytes lie, as the page reads it.
 struct Handout {
@@ -176,8 +189,9 @@ std::string NamesJson() {
     });
 }
 
-// The texts that changed since they were last handed out: "caption", and
-// "labels" by control name; an empty object when none did.
+// The texts that changed since they were last handed out: "caption",
+// "labels" by control name, and "notice", the sentence the game has for the
+// player (handed out once); an empty object when none did.
 std::string ChangedTextsJson() {
     std::string caption;
     bool captionChanged = false;
@@ -190,8 +204,10 @@ std::string ChangedTextsJson() {
         [&](std::string_view name, const std::string& text) {
             labels.emplace_back(Latin1ToUtf8(name), Latin1ToUtf8(text));
         });
+    const std::string notice = TakeNotice();
     return JsonText([&](JsonObject& changed) {
         if (captionChanged) changed.String("caption", caption);
+        if (!notice.empty()) changed.String("notice", Latin1ToUtf8(notice));
         if (labels.empty()) return;
         changed.Object("labels", [&](JsonObject& byName) {
             for (const auto& [name, text] : labels) byName.String(name, text);
@@ -226,23 +242,37 @@ EMSCRIPTEN_KEEPALIVE void VerdlowStart(const uint8_t* saved, int length) {
         // performance.now(), as a wrapping 32-bit millisecond count.
         return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
     };
-    Platform.WriteFileAtomically = [](const std::string&, const std::vector<uint8_t>& city,
+    Platform.WriteFileAtomically = [](const std::string& path, const std::vector<uint8_t>& bytes,
                                       std::string* error) {
-        if (StoreSave(city.data(), static_cast<int>(city.size())) != 0) return true;
+        if (StoreFile(path.data(), static_cast<int>(path.size()), bytes.data(),
+                      static_cast<int>(bytes.size())) != 0) {
+            return true;
+        }
         if (error != nullptr) *error = "this browser refused to store the city";
         return false;
     };
-    // The page keeps no files: save.bin is the city it handed over.
+    // save.bin is the city the page handed over at start; the page keeps
+    // the damaged saves put aside beside it.
     Platform.ReadFile = [](const std::string& path, size_t maxBytes, std::vector<uint8_t>* out,
                            std::string* error) {
         out->clear();
-        if (path != SaveFilePath || StoredCity.empty()) {
-            if (error != nullptr) *error = "there is no such file";
-            return false;
+        if (path == SaveFilePath && !StoredCity.empty()) {
+            out->assign(StoredCity.begin(),
+                        StoredCity.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(maxBytes, StoredCity.size())));
+            return true;
         }
-        out->assign(StoredCity.begin(), StoredCity.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                                 maxBytes, StoredCity.size())));
-        return true;
+        const int name = static_cast<int>(path.size());
+        const int length = path == SaveFilePath ? -1 : ReadKeptFile(path.data(), name, nullptr, 0);
+        if (length >= 0) {
+            out->resize(std::min(maxBytes, static_cast<size_t>(length)));
+            if (!out->empty()) {
+                ReadKeptFile(path.data(), name, out->data(), static_cast<int>(out->size()));
+            }
+            return true;
+        }
+        if (error != nullptr) *error = NoSuchFileReason;
+        return false;
     };
     OnWindowLoad();
     StoredCity = {};

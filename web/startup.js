@@ -24,7 +24,7 @@
   }
 
   const storage = makeStorage(() => lock.owns(), view.notice, () => session.ended);
-  game.storeWith(storage.store);
+  game.filesIn(storage.store, storage.read);
 
   const input = listenToPointer({
     game, content: view.content, view: view.view, zoom, playing, show, drawButtons: view.drawButtons,
@@ -103,8 +103,18 @@
 
   // ---- One tab per city ---------------------------------------------------------
 
+  // A browser that blocks site data may refuse any of these, at once or
+  // when used: the game plays all the same, and says at start-up that the
+  // city will not be kept.
   const LockName = storage.key;
-  const locks = navigator.locks || null;
+  const tryOr = (make, otherwise) => {
+    try {
+      return make();
+    } catch (e) {
+      return otherwise;
+    }
+  };
+  const locks = tryOr(() => navigator.locks || null, null);
   const lock = makeTabLock({
     id: [...crypto.getRandomValues(new Uint32Array(4))].map((n) => n.toString(36)).join('-'),
     name: LockName,
@@ -115,7 +125,8 @@
     },
     markKey: 'verdlow/owner',
     locks,
-    channel: locks && typeof BroadcastChannel === 'function' ? new BroadcastChannel(LockName) : null,
+    channel: locks && typeof BroadcastChannel === 'function'
+      ? tryOr(() => new BroadcastChannel(LockName), null) : null,
     setTimeout: (run, ms) => setTimeout(run, ms),
     clearTimeout: (timer) => clearTimeout(timer),
     nextTask,
@@ -188,7 +199,7 @@
   // before, online.
   function registerWorker() {
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+    tryOr(() => navigator.serviceWorker.register('sw.js').catch(() => {}));
   }
 
   // ---- Start-up --------------------------------------------------------------
@@ -202,6 +213,10 @@
     view.redraw();
     session.started = true;
     show();
+    // The city read or made is stored at once, so that a browser that will
+    // not keep it (storage full or refused) is found out before the player
+    // builds anything, and said.
+    saveCity();
     toolBar.hidden = false;
     fit();
     keys.listen(session.names);

@@ -157,6 +157,7 @@ function makeWindow(game) {
       label.textContent = changed.labels[name];
       fitText(label, baseFontPixels(label));
     }
+    if (changed.notice) notice(changed.notice);
   }
 
   let canvasStep = 1;  // how many canvas pixels each game pixel has
@@ -274,12 +275,16 @@ function makeWindow(game) {
 
   // Shows a message over the page until the player's next press, key or
   // command, or for lasting milliseconds; never longer than NoticeMs, since
-  // on a phone held sideways it covers the tool line.
+  // on a phone held sideways it covers the tool line. A message that comes
+  // while another is still up joins it (at start-up, a damaged save and
+  // storage that refuses the city), and both stay the longest time.
   const NoticeMs = 10000;
   let noticeTimer = 0;
   function notice(message, lasting) {
     const box = $('notice');
-    box.textContent = message;
+    const joins = !box.hidden && box.textContent !== '' && box.textContent !== message;
+    box.textContent = joins ? `${box.textContent} ${message}` : message;
+    if (joins) lasting = NoticeMs;
     box.hidden = false;
     clearTimeout(noticeTimer);
     noticeTimer = setTimeout(hideNotice, Math.min(lasting || NoticeMs, NoticeMs));

@@ -5,6 +5,7 @@
 
 const fs = require('node:fs');
 const http = require('node:http');
+const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
 
@@ -76,6 +77,17 @@ function launch(profile) {
   return profile ? chromium.launchPersistentContext(profile, options) : chromium.launch(options);
 }
 
+// A new chromium profile folder whose cookies, and with them all site data
+// (storage, Web Locks), are blocked, as a person sets it in the browser's
+// settings; for launch(profile). The caller removes the folder.
+function blockedProfile() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-blocked-'));
+  fs.mkdirSync(path.join(profile, 'Default'));
+  fs.writeFileSync(path.join(profile, 'Default/Preferences'),
+    JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+  return profile;
+}
+
 // The map canvas as RGBA bytes, in any engine's page or tab; and the
 // [r, g, b] of one of its pixels.
 async function canvasPixels(page) {
@@ -90,4 +102,4 @@ async function canvasPixels(page) {
 }
 const pixel = (rgba, x, y) => [...rgba.subarray((y * 377 + x) * 4, (y * 377 + x) * 4 + 3)];
 
-module.exports = { Root, WebDir, SaveFileSize, serve, launch, canvasPixels, pixel };
+module.exports = { Root, WebDir, SaveFileSize, serve, launch, blockedProfile, canvasPixels, pixel };

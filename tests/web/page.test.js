@@ -9,10 +9,10 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { Root, WebDir, SaveFileSize, serve, launch, canvasPixels, pixel } = require('./helpers');
+const { Root, WebDir, SaveFileSize, serve, launch, blockedProfile, canvasPixels, pixel } = require('./helpers');
 const {
-  StorageKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
-  kindAt, freeCells, withMonth, mapPoint, cell, hover, click, chooseTool, stored,
+  StorageKey, DamagedKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
+  kindAt, freeCells, withKind, withMonth, mapPoint, cell, hover, click, chooseTool, stored, fillStorage,
 } = require('./pages');
 const { decodePng } = require('./png');
 
@@ -90,8 +90,10 @@ test('start-up: the new city, its caption, the controls and their tooltips', asy
     return [c.width, c.height, c.getBoundingClientRect().left - document.getElementById('content').getBoundingClientRect().left];
   });
   assert.deepEqual(size, [377, 325, 10]);  // 8 + the 2-pixel frame
-  // Nothing is stored before the first save.
-  assert.equal(await stored(page), null);
+  // The new city is stored at once: a browser that will not keep it is found
+  // out before the player builds.
+  assert.deepEqual(header(await stored(page)), { money: 1000000, season: 1, year: 1900, month: 1 });
+  assert.equal(await page.isVisible('#notice'), false);
   await frame(page);
   assert.match(await text(page, 'Caption'), /^Verdlow - \$1000000  JAN 1900   Crime:0$/);
   const city = await exportCity(page);
@@ -283,6 +285,38 @@ test('a damaged stored city starts as start-up reads it, and play goes on', asyn
   }
 });
 
+// What is stored under the city's key but is no whole city (something else
+// wrote it, it was cut short, or it breaks the game's rules) is kept aside
+// under its own key as it was, beside any kept before, and said; the city the
+// game mends from it is stored at once and passes the game's own Import.
+test('a stored value that is not a whole city is kept aside and said, and the city in play is whole', async () => {
+  const [col, row] = freeCells(Town)[0];
+  const text64 = (bytes) => bytes.toString('base64');
+  const cases = [
+    { what: 'text, not base64', value: 'my old city, please keep it!' },
+    { what: 'a city cut short', value: text64(Town.subarray(0, 100)) },
+    { what: 'a lone structure cell', value: text64(withKind(Town, col, row, 200)) },
+    { what: 'an unknown kind', value: text64(withKind(Town, col, row, 77)) },
+    { what: 'month 13', value: text64(withMonth(Town, 13)) },
+    { what: 'a second damaged city', value: text64(Town.subarray(0, 9)), before: text64(Buffer.from('first')) },
+  ];
+  for (const c of cases) {
+    const page = await openPage([(items) => { for (const [key, value] of items) localStorage.setItem(key, value); },
+      [[StorageKey, c.value], ...(c.before ? [[DamagedKey, c.before]] : [])]]);
+    // Kept as the bytes stored: decoded where they were base64, else the text.
+    const was = c.what.startsWith('text') ? Buffer.from(c.value) : Buffer.from(c.value, 'base64');
+    if (c.before) assert.equal((await stored(page, DamagedKey)).toString(), 'first', c.what);
+    assert.ok((await stored(page, c.before ? `${DamagedKey}.2` : DamagedKey)).equals(was), c.what);
+    assert.equal(await page.isVisible('#notice'), true, c.what);
+    assert.match(await text(page, 'notice'), /^The saved city was damaged: /, c.what);
+    const city = await exportCity(page);
+    assert.ok((await stored(page)).equals(city), c.what);
+    assert.notEqual(await chooseImport(page, city, 'mended.bin', false), null, `${c.what}: Import takes it`);
+    assert.deepEqual(page.errors, [], c.what);
+    await page.context().close();
+  }
+});
+
 test('Import refuses a file that is not a city with a sentence, and changes nothing', async () => {
   const page = await openPage();
   await importCity(page, Town);
@@ -366,7 +400,7 @@ test('a city comes in only after a yes to the question that names both', async (
   assert.equal(question,
     'Replace the city in play ($1,000,000, JAN 1900) with town_june.bin ($250,000, JUNE 1923)?');
   assert.ok((await exportCity(page)).equals(fresh));
-  assert.equal(await stored(page), null);
+  assert.ok((await stored(page)).equals(fresh));
   assert.equal(await text(page, 'Caption'), 'Verdlow - $1000000  JAN  1900');
 
   assert.equal(await chooseImport(page, Town, 'town_june.bin', true), question);
@@ -418,7 +452,7 @@ test('a tab hidden or frozen, then killed, keeps what was built', async () => {
     await chooseTool(page, 0);
     await click(page, 3, 3);
     await page.evaluate(goAway[how]);
-    assert.equal(await stored(page) !== null, kept, `${how}: saved as it went`);
+    assert.equal(kindAt(await stored(page), 3, 3), kept ? 0 : 100, `${how}: saved as it went`);
     // Kills the renderer without unloading the page, as Page.crash would; that
     // one cuts Playwright off from this chromium altogether.
     await Promise.all([page.waitForEvent('crash'), page.goto('chrome://crash').catch(() => {})]);
@@ -439,7 +473,7 @@ test('one tab per city: a second tab waits, or takes the city over', async () =>
   const second = await openTab(first.context(), { waitForStart: false });
   await second.waitForSelector('#waiting');
   assert.equal(await text(second, 'Caption'), '');
-  assert.equal(await stored(first), null);
+  assert.equal(kindAt(await stored(first), 3, 3), 100);
   await second.click('#takeOver');
   await started(second);
   assert.equal(await first.isVisible('#elsewhere'), true);
@@ -484,23 +518,62 @@ test('New city asks, then replaces the city in play', async () => {
   await page.context().close();
 });
 
-test('storage that refuses the city warns once and play goes on', async () => {
-  const page = await openPage(() => {
-    Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
-  });
-  await chooseTool(page, 0);
-  await chooseImport(page, Town);
-  await page.waitForFunction(() => /Export/.test(document.getElementById('notice').textContent));
-  assert.match(await text(page, 'Caption'), /^Verdlow - \$250000/);
-  // The next press puts the warning away, and the year turn's save warns no more.
+// A storage already full as the page opens (other pages of the site filled
+// it): the save at start-up fails and says so at once, before anything is
+// built; the saves after it (an import, the year turn) say nothing more.
+test('a storage already full is said at start-up, once, and play goes on', async () => {
+  const page = await openPage(fillStorage);
+  assert.equal(await page.isVisible('#notice'), true);
+  assert.match(await text(page, 'notice'), /^This browser will not keep your city .*File → Export city…/);
+  assert.equal(await stored(page), null);
   await page.mouse.click(5, 5);
   assert.equal(await page.isVisible('#notice'), false);
-  await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
-  await page.clock.runFor(5000 * 7);  // past a year turn, which saves again
-  assert.equal(await text(page, 'notice'), '');
-  assert.equal(header(await exportCity(page)).year, 1924);
+  await importCity(page, withMonth(Town, 12));
+  await page.clock.runFor(5050);  // the year turn, which saves
+  assert.match(await text(page, 'Caption'), /  JAN 1924 /);
+  assert.doesNotMatch(await text(page, 'notice'), /will not keep/);
+  assert.equal(await stored(page), null);
   assert.deepEqual(page.errors, []);
   await page.context().close();
+});
+
+// A browser that blocks site data refuses the storage and the Web Locks
+// (and Firefox the tabs' channel too): the game plays all the same and says
+// in one sentence that this browser will not keep the city. Chromium's own
+// setting (the profile's cookies blocked), and each refusal alone.
+test('site data blocked: the game plays, and says that the city will not be kept', async () => {
+  const denied = 'new DOMException("The request was denied.", "SecurityError")';
+  const refusals = [
+    { what: 'Web Locks reject', kept: true, init: `LockManager.prototype.request = () => Promise.reject(${denied});` },
+    { what: 'Web Locks throw', kept: true, init: `LockManager.prototype.request = () => { throw ${denied}; };` },
+    { what: 'the channel throws', kept: true, init: `window.BroadcastChannel = function () { throw ${denied}; };` },
+    { what: 'storage throws', kept: false,
+      init: `Object.defineProperty(window, 'localStorage', { get() { throw ${denied}; } });` },
+  ];
+  const playsAndSays = async (page, what, kept) => {
+    assert.equal(await page.isVisible('#notice'), !kept, what);
+    if (!kept) assert.match(await text(page, 'notice'), /^This browser will not keep your city .*File → Export city…/, what);
+    await chooseTool(page, 0);
+    await click(page, 3, 3);
+    assert.equal(kindAt(await exportCity(page), 3, 3), 0, what);
+    if (kept) assert.equal(kindAt(await stored(page), 3, 3), 100, what);
+    assert.deepEqual(page.errors, [], what);
+  };
+  for (const r of refusals) {
+    const page = await openPage({ content: r.init });
+    await playsAndSays(page, r.what, r.kept);
+    await page.context().close();
+  }
+  const profile = blockedProfile();
+  const context = await launch(profile);
+  try {
+    await context.clock.install({ time: 0 });
+    await context.clock.pauseAt(1000);
+    await playsAndSays(await openTab(context), 'cookies blocked', false);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 });
 
 // ---- Presses that end elsewhere ---------------------------------------------
@@ -1132,7 +1205,7 @@ test('on a touch screen the File menu has rows a finger can hit, and Exit apart'
   }
 });
 
-// A notice (here a refused import, and storage that refuses the city) goes at
+// A notice (here storage that refuses the city, and a refused import) goes at
 // the player's next press, tap, key or command, or after 10 seconds, so it
 // never hides the tool line for long; an action that brings a notice does
 // not put its own notice away.
@@ -1141,12 +1214,8 @@ test('a notice goes at the next action or after 10 seconds', async () => {
     Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
   }, Phone);
   const shown = () => page.isVisible('#notice');
-  // New city, whose save the storage refuses: its warning comes during the
-  // command's own click.
-  page.once('dialog', (d) => d.accept());
-  await page.tap('#mnuFile');
-  await page.tap('#mnuNew');
-  assert.match(await text(page, 'notice'), /cannot keep your city/);
+  // Start-up's save, which the storage refuses, brings the first.
+  assert.match(await text(page, 'notice'), /will not keep your city/);
   assert.equal(await shown(), true);
   const status = centreOf(await page.locator('#lblLV').boundingBox());
   const actions = [

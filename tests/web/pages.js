@@ -10,6 +10,8 @@ const path = require('node:path');
 const { Root, serve, launch } = require('./helpers');
 
 const StorageKey = 'verdlow/save.bin';
+// Where the page keeps a stored city the game found damaged, as it was.
+const DamagedKey = 'verdlow/save.bin.damaged';
 const Town = fs.readFileSync(path.join(Root, 'tests/fuzz_corpus/town_june.bin'));
 
 // The file's server and browser, there from its first test to its last.
@@ -78,6 +80,11 @@ function freeCells(bytes) {
   }
   return free;
 }
+function withKind(bytes, col, row, kind) {
+  const b = Buffer.from(bytes);
+  b.writeInt16LE(kind, 10 + 38 * (25 * col + row));
+  return b;
+}
 function withMonth(bytes, month, year) {
   const b = Buffer.from(bytes);
   b.writeInt16LE(month, 8);
@@ -114,13 +121,30 @@ async function click(page, col, row, button = 'left') {
 async function chooseTool(page, i) {
   await page.click(`#Selector${i}`);
 }
-// The stored city's bytes, or null.
-async function stored(page) {
-  const b64 = await page.evaluate((key) => localStorage.getItem(key), StorageKey);
+// The stored city's bytes (or under another key, what is kept there), or
+// null; in any engine's page or tab.
+async function stored(page, key = StorageKey) {
+  const b64 = await page.evaluate((key) => localStorage.getItem(key), key);
   return b64 === null ? null : Buffer.from(b64, 'base64');
 }
 
+// Runs in the page: fills its storage to the last character under keys of
+// its own, as other pages of the site might have before the game's first
+// visit. Once filled it does nothing, so it may run at every load.
+function fillStorage() {
+  if (localStorage.getItem('filler/0') !== null) return;
+  let i = 0;
+  for (let size = 1 << 20; size >= 1;) {
+    try {
+      localStorage.setItem(`filler/${i}`, 'x'.repeat(size));
+      ++i;
+    } catch (e) {
+      size >>= 1;
+    }
+  }
+}
+
 module.exports = {
-  StorageKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
-  kindAt, freeCells, withMonth, mapPoint, cell, hover, click, chooseTool, stored,
+  StorageKey, DamagedKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
+  kindAt, freeCells, withKind, withMonth, mapPoint, cell, hover, click, chooseTool, stored, fillStorage,
 };
