@@ -61,7 +61,8 @@ build_web() {
     emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERDLOW_WERROR=ON \
         -DVERDLOW_DESKTOP=OFF -DVERDLOW_TESTS=OFF -DVERDLOW_BENCH=OFF \
         -DVERDLOW_WEB_DIR="$PWD/build/web" >/dev/null
-    cmake --build build/wasm
+    # The page, and a second build of it for the browser tests of a deploy.
+    cmake --build build/wasm --target all verdlow_web_next_app
 }
 
 # Says what comes next and how long the run has taken so far.

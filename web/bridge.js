@@ -3,7 +3,52 @@
 // Module or its memory. Texts cross as UTF-8 both ways. A call that hands out
 // bytes returns where a small record of 32-bit words lies, whose first two
 // say where the bytes are and how many (web/main.cpp).
+//
+// This file comes before the module's own script (the others after it), so
+// that the module it loads is checked before it runs: a deploy copies the
+// page's files one by one, and a script with a module of another build calls
+// the wrong functions. The page, this script and the module each carry their
+// build's name (web/pack.js writes it in), and a module whose name differs
+// is never run.
 'use strict';
+
+// This build's name, as web/pack.js wrote it.
+const PageBuild = 'verdlow-build:0000000000000000';
+
+// Whether the module is this page's: unknown until it is fetched, then
+// 'same' or 'other', and what start-up does at each.
+const moduleBuild = { is: 'unknown', other: null };
+
+// Fetches and compiles the module, and runs it only if it is of this build.
+// A module of another build is fetched once more past the browser's cache,
+// which may still hold the last deploy's.
+Module.instantiateWasm = (imports, receive) => {
+  const fetchModule = (init) => fetch('verdlow.wasm', Object.assign({ credentials: 'same-origin' }, init))
+    .then((response) => {
+      if (!response.ok) throw new Error(`verdlow.wasm: ${response.status} ${response.statusText}`);
+      // A server that does not say application/wasm cannot stream it.
+      return WebAssembly.compileStreaming(response.clone())
+        .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+    });
+  const buildOf = (module) => {
+    const named = WebAssembly.Module.customSections(module, 'verdlow-build');
+    return named.length === 1 ? new TextDecoder().decode(named[0]) : '';
+  };
+  const meta = document.querySelector('meta[name="verdlow-build"]');
+  const pageIsOurs = meta !== null && meta.content === PageBuild;
+  fetchModule()
+    .then((module) => (buildOf(module) === PageBuild ? module : fetchModule({ cache: 'no-cache' })))
+    .then((module) => {
+      if (!pageIsOurs || buildOf(module) !== PageBuild) {
+        moduleBuild.is = 'other';
+        if (moduleBuild.other) moduleBuild.other();
+        return;
+      }
+      moduleBuild.is = 'same';
+      return WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+    });
+  return {};
+};
 
 function makeBridge() {
   const decoder = new TextDecoder();
@@ -48,9 +93,12 @@ function makeBridge() {
   }
 
   return {
-    // begin runs once the module is up.
-    whenReady(begin) {
+    // begin runs once the module is up; other, instead, when the module is
+    // of another build than the page (a deploy half done).
+    whenReady(begin, other) {
       Module.onRuntimeInitialized = begin;
+      moduleBuild.other = other;
+      if (moduleBuild.is === 'other') other();
     },
     // The game's files go to keep(bytes, name), which says whether it kept
     // them, and come from read(name), bytes or null for none; a name is the

@@ -446,6 +446,14 @@ EMSCRIPTEN_KEEPALIVE int VerdlowClose() {
     return OnWindowClose(&error) ? 1 : 0;
 }
 
+#ifdef VERDLOW_WEB_NEXT
+// The second build the browser tests deploy over the first: one export
+// more, which moves the module's other exports, as a real release would.
+EMSCRIPTEN_KEEPALIVE int VerdlowNextBuild() {
+    return 1;
+}
+#endif
+
 EMSCRIPTEN_KEEPALIVE void* VerdlowAlloc(int length) {
     return new uint8_t[length > 0 ? length : 1];
 }

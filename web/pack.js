@@ -1,14 +1,23 @@
 // Build step of the page, run by node after the module is linked: makes what
-// turns the page into an installable app that plays offline. It writes into
-// the page's folder:
+// turns the page into an installable app that plays offline, and names the
+// build in each of its files that must go together. It writes into the
+// page's folder:
 //   icon-192.png, icon-512.png  the window icon, scaled up by whole steps with
 //                               nearest neighbour and centred on its own
 //                               background colour, so it stays crisp;
 //   manifest.webmanifest        name, start address, display mode, colours;
+//   index.html                  the page, from web/index.html, with the
+//                               build's name;
+//   verdlow.js, verdlow.wasm    the build's name written into the script, and
+//                               into the module as a custom section of its
+//                               own ("verdlow-build");
 //   sw.js                       the service worker, from web/sw.js, with a
-//                               cache name that carries this build.
+//                               cache name that carries this build and the
+//                               SHA-256 of every file it keeps.
+// The build's name is a hash of what the files hold besides it, so the same
+// files get the same name however often this runs.
 //
-// Usage: node web/pack.js <icon.xpm> <sw.js template> <page folder>
+// Usage: node web/pack.js <icon.xpm> <sw.js template> <index.html template> <page folder>
 'use strict';
 
 const crypto = require('node:crypto');
@@ -101,9 +110,70 @@ function iconAt(icon, size) {
   return encodePng(size, size, out);
 }
 
-function main([xpmFile, workerTemplate, pageDir]) {
+// ---- The build's name in the files --------------------------------------------
+
+// How the name looks where it is written; the templates and a fresh link
+// carry the placeholder.
+const BuildName = /verdlow-build:[0-9a-f]{16}/g;
+const Placeholder = 'verdlow-build:0000000000000000';
+const SectionName = 'verdlow-build';
+
+// A text file with its one name set to build.
+function nameText(text, build, file) {
+  const found = text.match(BuildName) || [];
+  if (found.length !== 1) throw new Error(`${file}: ${found.length} build names, not one`);
+  return text.replace(BuildName, build);
+}
+
+function leb(n) {
+  const out = [];
+  do {
+    let byte = n & 0x7f;
+    n >>>= 7;
+    if (n) byte |= 0x80;
+    out.push(byte);
+  } while (n);
+  return Buffer.from(out);
+}
+function readLeb(bytes, at) {
+  let n = 0;
+  for (let shift = 0; at < bytes.length && shift < 35; shift += 7) {
+    const byte = bytes[at++];
+    n += (byte & 0x7f) * 2 ** shift;
+    if (!(byte & 0x80)) return { n, at };
+  }
+  return null;
+}
+
+// The module without a build section of ours (a module this has not read
+// as sections is left as it is).
+function unnamedModule(bytes) {
+  const kept = [bytes.subarray(0, 8)];
+  for (let at = 8; at < bytes.length;) {
+    const size = readLeb(bytes, at + 1);
+    if (!size || size.at + size.n > bytes.length) return bytes;
+    const end = size.at + size.n;
+    let ours = false;
+    if (bytes[at] === 0) {
+      const nameLength = readLeb(bytes, size.at);
+      ours = nameLength !== null &&
+        bytes.subarray(nameLength.at, nameLength.at + nameLength.n).toString('latin1') === SectionName;
+    }
+    if (!ours) kept.push(bytes.subarray(at, end));
+    at = end;
+  }
+  return Buffer.concat(kept);
+}
+function namedModule(bytes, build) {
+  const body = Buffer.concat([leb(SectionName.length), Buffer.from(SectionName), Buffer.from(build)]);
+  return Buffer.concat([bytes, Buffer.from([0]), leb(body.length), body]);
+}
+
+const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+
+function main([xpmFile, workerTemplate, pageTemplate, pageDir]) {
   if (!pageDir) {
-    console.error('usage: node web/pack.js <icon.xpm> <sw.js template> <page folder>');
+    console.error('usage: node web/pack.js <icon.xpm> <sw.js template> <index.html template> <page folder>');
     process.exit(2);
   }
   const icon = readXpm(xpmFile);
@@ -125,15 +195,30 @@ function main([xpmFile, workerTemplate, pageDir]) {
   };
   fs.writeFileSync(path.join(pageDir, 'manifest.webmanifest'),
                    JSON.stringify(manifest, null, 2) + '\n');
-  // The build is what the files hold: a new build gets a new cache, and the
-  // worker drops the old one.
+  // The build is what the files hold: a new build gets a new name and a new
+  // cache, and the worker drops the old one.
+  const at = (file) => path.join(pageDir, file);
+  const unnamed = {
+    'index.html': Buffer.from(nameText(fs.readFileSync(pageTemplate, 'utf8'), Placeholder, 'index.html')),
+    'verdlow.js': Buffer.from(nameText(fs.readFileSync(at('verdlow.js'), 'utf8'), Placeholder, 'verdlow.js')),
+    'verdlow.wasm': unnamedModule(fs.readFileSync(at('verdlow.wasm'))),
+  };
   const hash = crypto.createHash('sha256');
-  for (const file of PageFiles) hash.update(fs.readFileSync(path.join(pageDir, file)));
-  const build = hash.digest('hex').slice(0, 16);
+  for (const file of PageFiles) hash.update(unnamed[file] || fs.readFileSync(at(file)));
+  const id = hash.digest('hex').slice(0, 16);
+  const build = `verdlow-build:${id}`;
+  fs.writeFileSync(at('index.html'), nameText(unnamed['index.html'].toString(), build, 'index.html'));
+  fs.writeFileSync(at('verdlow.js'), nameText(unnamed['verdlow.js'].toString(), build, 'verdlow.js'));
+  fs.writeFileSync(at('verdlow.wasm'), namedModule(unnamed['verdlow.wasm'], build));
+  // The worker keeps a set only if every file is this build's: the page by
+  // the name it carries (a server may add a script of its own to it), every
+  // other file by its SHA-256.
+  const sums = { './': build, 'index.html': build };
+  for (const file of PageFiles) sums[file] = sums[file] || sha256(fs.readFileSync(at(file)));
   const worker = fs.readFileSync(workerTemplate, 'utf8')
-                     .replace('@BUILD@', build)
-                     .replace('@FILES@', JSON.stringify(['./', ...PageFiles]));
-  fs.writeFileSync(path.join(pageDir, 'sw.js'), worker);
+                     .replace('@BUILD@', id)
+                     .replace('@FILES@', JSON.stringify(sums, null, 2));
+  fs.writeFileSync(at('sw.js'), worker);
 }
 
 main(process.argv.slice(2));

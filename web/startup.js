@@ -226,5 +226,9 @@
     registerWorker();
   }
 
-  game.whenReady(() => lock.start());
+  // A deploy half done: this script and the module are of different builds.
+  game.whenReady(() => lock.start(), () => {
+    win.hidden = true;
+    $('updating').hidden = false;
+  });
 })();

@@ -1274,21 +1274,111 @@ test('installable, and a reload with no network plays', async () => {
 
 // The worker's cache is named after what it keeps: a changed file makes a new
 // cache, which the browser takes as a new worker; the same files, the same.
+// The page, its script and its module carry the same build's name.
 test('a new build gets a new offline cache', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-web-'));
   try {
     for (const name of fs.readdirSync(WebDir)) fs.copyFileSync(path.join(WebDir, name), path.join(dir, name));
+    const read = (name) => fs.readFileSync(path.join(dir, name), 'utf8');
     const cacheName = () => {
       execFileSync(process.execPath, [path.join(Root, 'web/pack.js'), path.join(Root, 'assets/AppIcon.xpm'),
-        path.join(Root, 'web/sw.js'), dir]);
-      return /'(verdlow-[0-9a-f]{16})'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
+        path.join(Root, 'web/sw.js'), path.join(Root, 'web/index.html'), dir]);
+      const name = /'verdlow-([0-9a-f]{16})'/.exec(read('sw.js'))[1];
+      const module = new WebAssembly.Module(fs.readFileSync(path.join(dir, 'verdlow.wasm')));
+      const carried = [read('index.html'), read('verdlow.js')].map((text) => text.match(/verdlow-build:[0-9a-f]{16}/g));
+      carried.push(WebAssembly.Module.customSections(module, 'verdlow-build').map((b) => Buffer.from(b).toString()));
+      assert.deepEqual(carried, [[`verdlow-build:${name}`], [`verdlow-build:${name}`], [`verdlow-build:${name}`]]);
+      return name;
     };
     const first = cacheName();
     assert.equal(cacheName(), first);
-    fs.appendFileSync(path.join(dir, 'verdlow.wasm'), Buffer.from([0]));
+    fs.appendFileSync(path.join(dir, 'style.css'), '/* changed */\n');
     assert.notEqual(cacheName(), first);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// A deploy copies the next build's files over the last one by one, in name
+// order, the worker among the first and the module last, while a player's
+// worker holds the last build. Whatever a load meets on the server, the page
+// never runs a script with a module of another build: the worker goes on
+// serving the set it has until the next one is whole there, and a page
+// without a worker that meets a half-copied pair says so instead of
+// starting. Once the copy is done the next build plays the same city. The
+// two builds differ in their module's exports, so a mixed pair would call
+// the wrong functions.
+test('a deploy copied file by file in name order never runs a mixed page', async () => {
+  const NextDir = `${WebDir}-next`;
+  assert.ok(fs.existsSync(path.join(NextDir, 'sw.js')),
+    `no second build in ${NextDir}: cmake --build build/wasm --target verdlow_web_next_app`);
+  const buildIn = (dir) => /verdlow-build:[0-9a-f]{16}/.exec(fs.readFileSync(path.join(dir, 'verdlow.js'), 'utf8'))[0];
+  const [last, next] = [buildIn(WebDir), buildIn(NextDir)];
+  assert.notEqual(last, next);
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-site-'));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-profile-'));
+  for (const name of fs.readdirSync(WebDir)) fs.copyFileSync(path.join(WebDir, name), path.join(site, name));
+  const own = await serve(site);
+  const context = await launch(profile);
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    page.errors = [];
+    page.on('pageerror', (e) => page.errors.push(e.message));
+    page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+    await page.goto(own.url);
+    await started(page);
+    await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null);
+    await chooseTool(page, 0);
+    await click(page, 3, 3);
+    // A load, and the worker's update after it, whether it installed or
+    // failed: the build that plays, or 'updating' when the page says a new
+    // version is being installed.
+    const load = async () => {
+      await page.reload();
+      await page.waitForFunction(() => document.getElementById('Caption').textContent !== '' ||
+        !document.getElementById('updating').hidden, null, { timeout: 15000 });
+      await page.evaluate(async () => {
+        const worker = await navigator.serviceWorker.getRegistration();
+        await worker.update().catch(() => {});
+        while (worker.installing || worker.waiting) await new Promise((resolve) => setTimeout(resolve, 20));
+      });
+      return page.evaluate(() => (document.getElementById('updating').hidden
+        ? document.querySelector('meta[name="verdlow-build"]').content : 'updating'));
+    };
+    const names = fs.readdirSync(NextDir).sort();
+    assert.deepEqual(names.slice(-2), ['verdlow.js', 'verdlow.wasm']);
+    for (const name of names.slice(0, -1)) {
+      fs.copyFileSync(path.join(NextDir, name), path.join(site, name));
+      assert.equal(await load(), last, `with the next ${name} on the server`);
+    }
+    fs.copyFileSync(path.join(NextDir, 'verdlow.wasm'), path.join(site, 'verdlow.wasm'));
+    // The load that meets the whole set still comes from the old one, or
+    // meets the new worker taking over as it loads; the next load is new.
+    const switching = await load();
+    assert.ok([last, 'updating', next].includes(switching), switching);
+    assert.equal(await load(), next);
+    assert.equal(kindAt(await exportCity(page), 3, 3), 0);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+
+    // Without a worker, a load between the script and the module of the
+    // copy meets the next script and the last module.
+    fs.copyFileSync(path.join(WebDir, 'verdlow.wasm'), path.join(site, 'verdlow.wasm'));
+    const fresh = await session.browser.newContext({ serviceWorkers: 'block' });
+    const halfway = await fresh.newPage();
+    const errors = [];
+    halfway.on('pageerror', (e) => errors.push(e.message));
+    await halfway.goto(own.url);
+    await halfway.waitForSelector('#updating', { state: 'visible', timeout: 10000 });
+    assert.equal((await text(halfway, 'updating')).trim(), 'A new version is being installed: reload in a moment.');
+    assert.equal(await halfway.isVisible('#window'), false);
+    assert.deepEqual(errors, []);
+    await fresh.close();
+  } finally {
+    await context.close();
+    own.close();
+    fs.rmSync(site, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true });
   }
 });
 
