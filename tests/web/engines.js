@@ -15,7 +15,7 @@ const fs = require('node:fs');
 const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
-const { WebDir, serve, launch: launchChromium } = require('./helpers');
+const { WebDir, serve, launch: launchChromium, blockedProfile } = require('./helpers');
 
 const Firefox = process.env.VERDLOW_FIREFOX || '/usr/bin/firefox-esr';
 const WebKitDriver = process.env.VERDLOW_WEBKITDRIVER || '/usr/bin/WebKitWebDriver';
@@ -197,8 +197,22 @@ class ChromiumProfile {
 
 const chromium = {
   name: 'chromium',
-  can: { ratio: true, rightButton: true, touch: true },
-  async launch() {
+  can: { ratio: true, rightButton: true, touch: true, blockSiteData: true },
+  // With siteDataBlocked, a browser whose profile blocks cookies and with
+  // them all site data, as its settings do; its one profile is that one.
+  async launch({ siteDataBlocked = false } = {}) {
+    if (siteDataBlocked) {
+      const folder = blockedProfile();
+      folders.add(folder);
+      const context = await launchChromium(folder);
+      return {
+        newProfile: async () => new ChromiumProfile(context),
+        async close() {
+          await context.close();
+          removeFolder(folder);
+        },
+      };
+    }
     const browser = await launchChromium();
     return {
       // A phone's screen (a ratio above 1, touch) is one from the start.
@@ -282,8 +296,10 @@ class FirefoxProfile {
 
 const firefox = {
   name: 'firefox',
-  can: { ratio: true, rightButton: true, touch: true },
-  async launch() {
+  can: { ratio: true, rightButton: true, touch: true, blockSiteData: true },
+  // With siteDataBlocked, cookies and with them all site data are blocked,
+  // as the settings' "block all cookies" does.
+  async launch({ siteDataBlocked = false } = {}) {
     const puppeteer = require('puppeteer-core');
     const downloads = tempFolder('firefox-downloads');
     const files = tempFolder('firefox-files');
@@ -303,6 +319,7 @@ const firefox = {
         'app.update.disabledForTesting': true,
         'datareporting.policy.dataSubmissionEnabled': false,
         'toolkit.telemetry.reportingpolicy.firstRun': false,
+        ...(siteDataBlocked ? { 'network.cookie.cookieBehavior': 2 } : {}),
       },
       env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1' },
     });
@@ -541,7 +558,7 @@ class WebKitProfile {
 // touch actions arrive as a mouse.
 const webkit = {
   name: 'webkit',
-  can: { ratio: false, rightButton: false, touch: false },
+  can: { ratio: false, rightButton: false, touch: false, blockSiteData: false },
   async launch() {
     const x = await startXvfb();
     const open = new Set();

@@ -26,7 +26,7 @@ const Chosen = (process.env.VERDLOW_ENGINES || Object.keys(Engines).join(',')).s
 
 // ---- The save file ------------------------------------------------------------
 
-const { Town, header, kindAt, freeCells, withMonth, stored } = require('./pages');
+const { DamagedKey, Town, header, kindAt, freeCells, withMonth, stored, fillStorage } = require('./pages');
 const NewCity = { money: 1000000, season: 1, year: 1900, month: 1 };
 
 // ---- The page, through the driver ----------------------------------------------
@@ -412,6 +412,52 @@ const Scenarios = {
         assert.equal(got.canvas, 377 * Math.ceil(shown), what);
       }
     }
+    await noErrors(tab);
+    await tab.profile.close();
+  },
+
+  // A browser that blocks site data refuses the storage and the Web Locks
+  // (Firefox the tabs' channel too): the game plays, and says in one
+  // sentence that this browser will not keep the city.
+  async 'site data blocked: the game plays, and says that the city will not be kept'(s, t) {
+    if (!s.engine.can.blockSiteData) return t.skip(`no way to block site data through ${s.engine.name}'s automation`);
+    const browser = await s.engine.launch({ siteDataBlocked: true });
+    try {
+      const tab = await (await browser.newProfile()).newTab(s.server.url + '?clock');
+      await started(tab);
+      assert.equal(await visible(tab, 'notice'), true);
+      assert.match(await text(tab, 'notice'), /^This browser will not keep your city .*File → Export city…/);
+      await chooseTool(tab, 0);
+      await clickCell(tab, 3, 3);
+      assert.equal(kindAt(await exportCity(tab), 3, 3), 0);
+      await noErrors(tab);
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // What another page wrote under the city's key is kept aside as it was,
+  // and said; a storage that other pages of the site filled before the game
+  // came is said at once. (Exit first, so the game does not save over it.)
+  async 'a stored value that is no city is kept aside and said; a full storage is said at start-up'(s) {
+    const tab = await openPage(s);
+    const reloadWith = async (...changes) => {
+      await menu(tab, 'mnuExit');
+      for (const [change, arg] of changes) await tab.evaluate(change, arg);
+      await tab.reload();
+      await started(tab);
+    };
+    const value = 'my old city, please keep it!';
+    await reloadWith([(value) => localStorage.setItem('verdlow/save.bin', value), value]);
+    assert.equal((await stored(tab, DamagedKey)).toString(), value);
+    assert.equal(await visible(tab, 'notice'), true);
+    assert.match(await text(tab, 'notice'), /^The saved city was damaged: /);
+    assert.equal((await stored(tab)).length, SaveFileSize);
+
+    await reloadWith([() => localStorage.removeItem('verdlow/save.bin')], [fillStorage]);
+    assert.equal(await visible(tab, 'notice'), true);
+    assert.match(await text(tab, 'notice'), /^This browser will not keep your city /);
+    assert.equal(await stored(tab), null);
     await noErrors(tab);
     await tab.profile.close();
   },
