@@ -155,6 +155,9 @@ test('a tab that no longer owns the city writes nothing, however it would save',
   const page = await openPage([([key, b64]) => {
     if (localStorage.getItem(key) === null) localStorage.setItem(key, b64);
   }, [StorageKey, december.toString('base64')]]);
+  // As start-up stored it (the season set by the month).
+  const kept = await stored(page);
+  assert.deepEqual([header(kept).year, header(kept).month], [1923, 12]);
   const planted = freeCells(Town)[0];
   const saves = [
     ['hidden', () => hide(page)],
@@ -167,7 +170,7 @@ test('a tab that no longer owns the city writes nothing, however it would save',
     await click(page, ...planted);
     await page.evaluate(() => localStorage.setItem('verdlow/owner', 'another tab'));
     await save();
-    assert.ok((await stored(page)).equals(december), `${how}: written`);
+    assert.ok((await stored(page)).equals(kept), `${how}: written`);
     if (how !== 'closed') {
       // It says where the city went, and not that storage failed.
       assert.deepEqual([await page.isVisible('#elsewhere'), await page.isVisible('#notice')], [true, false], how);
