@@ -94,18 +94,23 @@ void DecodeCity(std::span<const uint8_t> bytes, CityHeader& header, MapGrid& map
     }
 }
 
-std::string ChooseSavePath(const std::string& exeDir, const std::string& userDataDir) {
-    const fs::path beside = fs::path(exeDir) / "save.bin";
-    if (userDataDir.empty()) return beside.string();
+bool CanWriteIn(const std::string& dir) {
     // Only writing tells for sure (ownership, ACLs, read-only mounts), so try
     // a small file the same way a save would be written.
     std::error_code ec;
-    const fs::path probe = fs::path(exeDir.empty() ? "." : exeDir) / ".save.bin.probe";
-    if (fs::is_directory(probe.parent_path(), ec) &&
-        Platform.WriteFileAtomically(probe.string(), {}, nullptr)) {
-        fs::remove(probe, ec);
-        return beside.string();
+    const fs::path probe = fs::path(dir.empty() ? "." : dir) / ".save.bin.probe";
+    if (!fs::is_directory(probe.parent_path(), ec) ||
+        !Platform.WriteFileAtomically(probe.string(), {}, nullptr)) {
+        return false;
     }
+    fs::remove(probe, ec);
+    return true;
+}
+
+std::string ChooseSavePath(const std::string& exeDir, const std::string& userDataDir) {
+    const fs::path beside = fs::path(exeDir) / "save.bin";
+    if (userDataDir.empty() || CanWriteIn(exeDir)) return beside.string();
+    std::error_code ec;
     fs::create_directories(userDataDir, ec);
     return (fs::path(userDataDir) / "save.bin").string();
 }

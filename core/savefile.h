@@ -49,6 +49,9 @@ extern std::string SaveBlockedReason;
 // userDataDir/save.bin (the folder is created). A game installed for all
 // users thus keeps each player's city in their own data folder.
 std::string ChooseSavePath(const std::string& exeDir, const std::string& userDataDir);
+// Whether a file can be written in the folder dir: a small file is written
+// through the platform's writer and taken away again.
+bool CanWriteIn(const std::string& dir);
 
 // Writes the city. Returns false (with a reason in *error when given) when the
 // file could not be written, or must not be; the previous save then stays

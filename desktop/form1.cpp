@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <map>
 
@@ -49,6 +50,15 @@ Form1Window::Form1Window()
           this, [this] { return ending_; }, [this] { SyncFromLogic(); }) {
     TheForm = this;
     setObjectName("Form1");
+    TellNotice = [this](const QString& text) {
+        std::fprintf(stderr, "verdlow: %s\n", qPrintable(text));
+        // Not modal: the city plays on while the player reads.
+        auto* box = new QMessageBox(QMessageBox::Warning, "Verdlow", text, QMessageBox::Ok, this);
+        box->setObjectName("noticeBox");
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+    };
     // A fixed dialog frame with only a close box, and no task-bar button.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -269,6 +279,9 @@ void Form1Window::Start(Pictures pictures) {
     Centre();
     show();
     Centre();
+    // What start-up found (a damaged save, a save it may not write), over the
+    // window the player now sees.
+    ShowNotice();
 }
 
 QPoint CentredFramePos(const QRect& available, const QSize& frame) {
@@ -341,6 +354,12 @@ void Form1Window::AfterLogic() {
 void Form1Window::SyncFromLogic() {
     SyncTexts();
     map_->ShowPixels(pbSCREEN, &ScreenRowsChanged);
+    ShowNotice();
+}
+
+void Form1Window::ShowNotice() {
+    const std::string notice = TakeNotice();
+    if (!notice.empty() && TellNotice) TellNotice(Latin1(notice));
 }
 
 void Form1Window::StopEverything() {
@@ -362,6 +381,27 @@ void Form1Window::EndProgram() {
 void Form1Window::OnExitCommand() {
     if (ending_) return;
     EndProgram();
+}
+
+void Form1Window::EndBySignal() {
+    if (ending_) {
+        // The close box's message may be waiting for a click that nobody is
+        // there to give; the city was saved, or said not to be, already.
+        // Closed, it lets the close box's end go on.
+        for (int i = 0; i < 8 && QApplication::activeModalWidget() != nullptr; ++i) {
+            QApplication::activeModalWidget()->close();
+        }
+        return;
+    }
+    StopEverything();
+    std::string error;
+    const bool saved = OnWindowClose(&error);
+    if (!saved) {
+        std::fprintf(stderr, "verdlow: the city could not be saved to %s: %s\n",
+                     SaveFilePath.c_str(), error.c_str());
+    }
+    hide();
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(saved ? 0 : 1);
 }
 
 void Form1Window::closeEvent(QCloseEvent* e) {

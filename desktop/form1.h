@@ -43,7 +43,15 @@ public:
     QTimer* BirdTimer() const { return birdTimer_; }
     bool Ending() const { return ending_; }
     void OnExitCommand();
+    // The end a logout, a shutdown or kill asks for: saves the city if it can
+    // and ends without asking anything; a failed save is written to standard
+    // error. Also ends a window that is ending already but waits on a dialog.
+    void EndBySignal();
     FileMenuDialogs& Dialogs() { return fileMenu_.Dialogs(); }
+    // Shows what the game has to tell the player (TakeNotice) without
+    // stopping the game: a box beside the window, and standard error. Tests
+    // answer in place.
+    std::function<void(const QString&)> TellNotice;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -62,6 +70,7 @@ private:
     void EndProgram();
     void AfterLogic();
     void SyncTexts();
+    void ShowNotice();
     void TellChosenTool();
     void Centre();
 

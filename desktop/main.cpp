@@ -1,6 +1,6 @@
 #include <QApplication>
 #include <QFile>
-#include <QStandardPaths>
+#include <cstdlib>
 #include <thread>
 
 #include "desktop/command_line.h"
@@ -25,22 +25,30 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("verdlow");
     app.setQuitOnLastWindowClosed(false);
-    SaveFilePath = DesktopSavePath(
+    const SavePlace place = DesktopSavePlace(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
-        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .toStdString(),
-        VERDLOW_PACKAGED);
+        PlayerDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")), VERDLOW_PACKAGED);
+    SaveFilePath = place.Path;
+    SaveReadPath = place.ReadFrom;
+    SaveBlockedReason = place.Blocked;
+    if (!place.Notice.empty()) TellPlayer(place.Notice);
     // A logout, a shutdown or kill ends the game like its close box; before
     // the window exists it only ends the message below.
     CatchQuitSignals([] {
         if (TheForm != nullptr) {
-            TheForm->close();
+            TheForm->EndBySignal();
         } else {
             QApplication::exit(1);
         }
     });
-    const auto saveLock = ClaimSaveFile(SaveFilePath);
-    if (saveLock == nullptr) return 1;
+    // A city that cannot be saved needs no lock: nothing is written.
+    const SaveClaim saveLock =
+        SaveBlockedReason.empty() ? ClaimSaveFile(SaveFilePath) : SaveClaim{};
+    if (saveLock.Result == SaveLockResult::HeldByAnother) return 1;
+    // Never saved unlocked: a second copy could not be ruled out.
+    if (SaveBlockedReason.empty() && saveLock.Result == SaveLockResult::Unavailable) {
+        SaveBlockedReason = saveLock.Why;
+    }
     pictures.join();
     Form1Window window;
     window.Start(Form1Window::Pictures::Made);

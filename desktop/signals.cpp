@@ -38,6 +38,12 @@ void CatchQuitSignals(std::function<void()> onSignal) {
                          char bytes[64];
                          while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {
                          }
+                         // Whatever the end waits on (a save on a stuck disk,
+                         // a dialog), the alarm's default action ends the
+                         // program a few seconds on. The first signal sets it.
+                         static bool alarmSet = false;
+                         if (!alarmSet) ::alarm(QuitWithinSeconds);
+                         alarmSet = true;
                          onSignal();
                      });
 

@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -194,4 +196,76 @@ TEST_F(WindowFixture, AFifoOrAFolderInPlaceOfTheSaveStartsANewCity) {
         EXPECT_EQ(type,
                   fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
     }
+}
+
+// What the game has to say reaches the player in a box beside the window
+// that does not stop the game: a damaged save at start-up, and a year-turn
+// save that failed, said once.
+TEST_F(WindowFixture, TheGamesNoticesShowWithoutStoppingIt) {
+    form.reset();
+    std::vector<uint8_t> save = EncodeCity(CityHeader{5000, 1, 1950, 13}, Map);
+    std::ofstream(SaveFilePath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(save.data()), static_cast<long>(save.size()));
+    form = std::make_unique<Form1Window>();
+    form->Start();
+    auto* box = form->findChild<QMessageBox*>("noticeBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(box->text().startsWith("The saved city was damaged: its month was 13"))
+        << box->text().toStdString();
+    EXPECT_TRUE(form->MainDrawTimer()->isActive());
+    EXPECT_EQ(form->windowTitle(), "Verdlow - $5000  DEC  1950");
+    box->close();
+
+    QStringList told;
+    form->TellNotice = [&](const QString& text) { told << text; };
+    Platform.WriteFileAtomically = [](const std::string&, const std::vector<uint8_t>&,
+                                      std::string* error) {
+        *error = "No space left on device";
+        return false;
+    };
+    for (int year = 0; year < 2; ++year) {
+        Month = 12;
+        const int16_t was = Year;
+        form->TILEDATAUPDATE()->start(1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Year != was; }, 2000));
+        form->TILEDATAUPDATE()->stop();
+    }
+    ASSERT_EQ(told.size(), 1) << told.join("|").toStdString();
+    EXPECT_TRUE(told[0].contains("No space left on device"));
+    ResetPlatformHooks();
+}
+
+// The end a logout asks for never waits on a click: it saves and ends, and
+// ends a window whose close box left a message waiting, too.
+TEST_F(WindowFixture, TheEndASignalAsksForWaitsForNobody) {
+    form->EndBySignal();
+    EXPECT_TRUE(form->Ending());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(std::filesystem::file_size(SaveFilePath), 27560u);
+
+    form = std::make_unique<Form1Window>();
+    form->Start();
+    SaveFilePath = dir.File("gone/save.bin");
+    bool boxSeen = false;
+    QTimer signal;
+    signal.setInterval(5);
+    QObject::connect(&signal, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box != nullptr && box->isVisible()) boxSeen = true;
+        }
+        if (boxSeen) form->EndBySignal();
+    });
+    signal.start();
+    // The close box's message opens inside close(); the signal's end lets it go.
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] {
+        form->close();
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_TRUE(boxSeen);
+    EXPECT_TRUE(form->Ending());
 }

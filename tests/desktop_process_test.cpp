@@ -1,6 +1,8 @@
 // The game as a real process: ended by the signals of a logout, a shutdown or
 // kill, and started twice on one save.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,11 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/savefile.h"
 #include "desktop/single_instance.h"
 #include "tests/fixtures.h"
+#include "tests/mount_fixture.h"
 
 namespace {
 
@@ -44,11 +50,19 @@ struct GameFolder {
     }
 };
 
+// How a game is started beyond its program: variables set (or unset, for a
+// null value) over the usual ones, and the user it runs as (0: this one).
+struct Launch {
+    std::vector<std::pair<std::string, const char*>> env;
+    uid_t user = 0;
+};
+
 struct Game {
     pid_t pid = -1;
-    int err = -1;  // the read end of its standard error
+    int err = -1;      // the read end of its standard error
+    std::string seen;  // what WaitForError read of it
 
-    explicit Game(const std::string& exe) {
+    explicit Game(const std::string& exe, const Launch& launch = {}) {
         // The player's data folder, for a packaged build: beside the copy.
         const std::string data = (fs::path(exe).parent_path() / "data").string();
         int pipeFds[2];
@@ -61,6 +75,17 @@ struct Game {
             for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, SIG_DFL);
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
             setenv("XDG_DATA_HOME", data.c_str(), 1);
+            for (const auto& [name, value] : launch.env) {
+                if (value == nullptr) {
+                    unsetenv(name.c_str());
+                } else {
+                    setenv(name.c_str(), value, 1);
+                }
+            }
+            if (launch.user != 0 && (setgroups(0, nullptr) != 0 || setgid(launch.user) != 0 ||
+                                     setuid(launch.user) != 0)) {
+                _exit(126);
+            }
             execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -87,11 +112,18 @@ struct Game {
             std::this_thread::sleep_for(10ms);
         }
     }
-    // Reads its standard error until text shows up; false at its end.
+    // Reads its standard error until text shows up; false at its end, or
+    // after a minute without it (a game that plays on never ends it).
     bool WaitForError(const std::string& text) {
-        std::string seen;
+        const auto until = std::chrono::steady_clock::now() + 60s;
         char c = 0;
         while (seen.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd ready{err, POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+                return false;
+            }
             if (read(err, &c, 1) != 1) return false;
             seen += c;
         }
@@ -112,6 +144,32 @@ long LockOwner(const std::string& lock) {
 bool WaitUntilLocked(const std::string& lock, pid_t pid) {
     const auto until = std::chrono::steady_clock::now() + 60s;
     while (LockOwner(lock) != pid) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// Whether the process holds the kernel's lock on the folder (the save's
+// lock that needs no room on the disk), as /proc/locks lists it.
+bool HoldsFolderLock(pid_t pid, const std::string& folder) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream in(line);
+        std::string n, type, mode, access, device;
+        long owner = 0;
+        if (!(in >> n >> type >> mode >> access >> owner >> device)) continue;
+        const std::string tail = device.substr(device.rfind(':') + 1);
+        if (type == "FLOCK" && owner == pid && tail == std::to_string(st.st_ino)) return true;
+    }
+    return false;
+}
+
+bool WaitUntilFolderLocked(const std::string& folder, pid_t pid) {
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (!HoldsFolderLock(pid, folder)) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(10ms);
     }
@@ -253,4 +311,127 @@ TEST(SaveLock, DecidesByTheOwner) {
 
     QLockFile nowhere(SaveLockPath(dir.File("no such folder/save.bin")));
     EXPECT_EQ(TakeSaveLock(nowhere), SaveLockResult::Unavailable);
+}
+
+// Two game folders whose save.bin links to one file play one city: the lock
+// goes with the file, not with the path that names it.
+TEST(GameProcess, TwoLinksToOneSaveMakeOneGame) {
+    TempDir shared;
+    const std::string city = shared.File("city.bin");
+    WriteCity(city, 4242);
+    const std::vector<uint8_t> before = ReadAll(city);
+    GameFolder one, two;
+    fs::create_symlink(city, one.save);
+    fs::create_symlink(fs::relative(city, fs::path(two.save).parent_path()), two.save);
+
+    Game first(one.exe);
+    ASSERT_TRUE(WaitUntilLocked(city + ".lock", first.pid));
+    Game second(two.exe);
+    ASSERT_TRUE(second.WaitForError("another copy is playing"));
+    kill(second.pid, SIGTERM);
+    ASSERT_TRUE(WIFEXITED(second.WaitStatus(60s)));
+    EXPECT_EQ(ReadAll(city), before);
+
+    kill(first.pid, SIGTERM);
+    const int status = first.WaitStatus(60s);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::is_symlink(one.save)) << "the save goes through the link";
+    CityHeader header;
+    MapGrid map;
+    DecodeCity(ReadAll(city), header, map);
+    EXPECT_EQ(header.Money, 4242);
+}
+
+// On a disk with no room, where no lock file can be made: one copy plays, a
+// second says so and ends, and a logout's signal ends the first within a few
+// seconds, with the old save whole and the reason on standard error.
+TEST(GameProcess, OnAFullDiskOneCopyPlaysAndASignalEndsItWithTheSaveWhole) {
+    TempDir dir;
+    FullDisk disk(dir.File("disk"));
+    if (!disk.Mounted()) GTEST_SKIP() << "a full disk needs a mount of its own (root)";
+    const std::string save = disk.File("save.bin");
+    WriteCity(save, 4242);
+    disk.Fill();
+    const std::vector<uint8_t> before = ReadAll(save);
+    GameFolder folder;
+    fs::create_symlink(save, folder.save);
+
+    Game first(folder.exe);
+    ASSERT_TRUE(WaitUntilFolderLocked(dir.File("disk"), first.pid)) << first.seen;
+    EXPECT_FALSE(fs::exists(save + ".lock")) << "the disk was meant to be full";
+    Game second(folder.exe);
+    ASSERT_TRUE(second.WaitForError("another copy is playing"));
+    kill(second.pid, SIGTERM);
+    ASSERT_TRUE(WIFEXITED(second.WaitStatus(60s)));
+
+    EXPECT_EQ(first.WaitStatus(0ms), -1) << "the first copy must play on";
+    const auto asked = std::chrono::steady_clock::now();
+    kill(first.pid, SIGTERM);
+    const int status = first.WaitStatus(60s);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the city was not saved";
+    EXPECT_TRUE(first.WaitForError("could not be saved")) << first.seen;
+    EXPECT_TRUE(first.WaitForError("No space left on device")) << first.seen;
+    EXPECT_EQ(ReadAll(save), before);
+}
+
+// A save the game may not read (mode 0200, as a player without root has it)
+// is not taken for no save: the game says so and never writes over it, not
+// even at a logout.
+TEST(GameProcess, ASaveThatCannotBeReadIsNeverReplaced) {
+    GameFolder folder;
+    WriteCity(folder.save, 4242);
+    const std::vector<uint8_t> before = ReadAll(folder.save);
+    ASSERT_EQ(chmod(folder.save.c_str(), 0200), 0);
+    Launch launch;
+    if (geteuid() == 0) {
+        // Root reads anything: the game runs as nobody, in folders of nobody's.
+        launch.user = 65534;
+        for (const std::string& path : {folder.dir.Path().string(), folder.save}) {
+            ASSERT_EQ(chown(path.c_str(), launch.user, launch.user), 0);
+        }
+        if (VERDLOW_PACKAGED) {
+            ASSERT_EQ(chown(folder.SaveFolder().c_str(), launch.user, launch.user), 0);
+        }
+    }
+    Game game(folder.exe, launch);
+    ASSERT_TRUE(game.WaitForError("cannot be read (Permission denied)")) << game.seen;
+    kill(game.pid, SIGTERM);
+    const int status = game.WaitStatus(60s);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    ASSERT_EQ(chmod(folder.save.c_str(), 0600), 0);
+    EXPECT_EQ(ReadAll(folder.save), before);
+    struct stat st {};
+    ASSERT_EQ(stat(folder.save.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, Inode(folder.save));
+}
+
+// With no folder of the player's (HOME unset, or naming nothing) and a game
+// folder that cannot be written, the game plays, says why it cannot save,
+// and makes no file or folder anywhere.
+TEST(GameProcess, WithoutAPlaceToSaveNothingIsWrittenAnywhere) {
+    TempDir dir;
+    ReadOnlyFolder games(dir.File("games"));
+    const std::string exe = games.File("verdlow");
+    fs::copy_file(VERDLOW_EXE, exe);
+    ASSERT_TRUE(games.Seal());
+    const std::string missingHome = dir.File("no-such-home");
+    const bool rootDataBefore = fs::exists("/.local/share/verdlow");
+    for (const char* home : {static_cast<const char*>(nullptr), missingHome.c_str()}) {
+        SCOPED_TRACE(home == nullptr ? "HOME unset" : "HOME missing");
+        Game game(exe, {{{"HOME", home}, {"XDG_DATA_HOME", nullptr}}});
+        ASSERT_TRUE(game.WaitForError("Your city cannot be saved")) << game.seen;
+        kill(game.pid, SIGTERM);
+        const int status = game.WaitStatus(60s);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_TRUE(game.WaitForError(home == nullptr ? "HOME is not set" : "HOME names no folder"))
+            << game.seen;
+    }
+    EXPECT_FALSE(fs::exists(missingHome));
+    EXPECT_EQ(fs::exists("/.local/share/verdlow"), rootDataBefore);
+    EXPECT_EQ(std::distance(fs::directory_iterator(games.Path()), fs::directory_iterator()), 1);
 }
