@@ -15,37 +15,37 @@
 // This build's name, as web/pack.js wrote it.
 const PageBuild = 'verdlow-build:0000000000000000';
 
-// Whether the module is this page's: unknown until it is fetched, then
-// 'same' or 'other', and what start-up does at each.
-const moduleBuild = { is: 'unknown', other: null };
+// Whether the module fetched is of another build (or cut short as a deploy
+// copies it), and what start-up does then.
+const moduleBuild = { other: false, then: null };
 
 // Fetches and compiles the module, and runs it only if it is of this build.
 // A module of another build is fetched once more past the browser's cache,
 // which may still hold the last deploy's.
 Module.instantiateWasm = (imports, receive) => {
+  const buildOf = (module) => {
+    const named = WebAssembly.Module.customSections(module, 'verdlow-build');
+    return named.length === 1 ? new TextDecoder().decode(named[0]) : '';
+  };
+  // This build's module, or null for any other.
   const fetchModule = (init) => fetch('verdlow.wasm', Object.assign({ credentials: 'same-origin' }, init))
     .then((response) => {
       if (!response.ok) throw new Error(`verdlow.wasm: ${response.status} ${response.statusText}`);
       // A server that does not say application/wasm cannot stream it.
       return WebAssembly.compileStreaming(response.clone())
-        .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+        .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)))
+        .then((module) => (buildOf(module) === PageBuild ? module : null), () => null);
     });
-  const buildOf = (module) => {
-    const named = WebAssembly.Module.customSections(module, 'verdlow-build');
-    return named.length === 1 ? new TextDecoder().decode(named[0]) : '';
-  };
   const meta = document.querySelector('meta[name="verdlow-build"]');
   const pageIsOurs = meta !== null && meta.content === PageBuild;
   fetchModule()
-    .then((module) => (buildOf(module) === PageBuild ? module : fetchModule({ cache: 'no-cache' })))
+    .then((module) => module || fetchModule({ cache: 'no-cache' }))
     .then((module) => {
-      if (!pageIsOurs || buildOf(module) !== PageBuild) {
-        moduleBuild.is = 'other';
-        if (moduleBuild.other) moduleBuild.other();
-        return;
+      if (module && pageIsOurs) {
+        return WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
       }
-      moduleBuild.is = 'same';
-      return WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+      moduleBuild.other = true;
+      if (moduleBuild.then) moduleBuild.then();
     });
   return {};
 };
@@ -97,8 +97,8 @@ function makeBridge() {
     // of another build than the page (a deploy half done).
     whenReady(begin, other) {
       Module.onRuntimeInitialized = begin;
-      moduleBuild.other = other;
-      if (moduleBuild.is === 'other') other();
+      moduleBuild.then = other;
+      if (moduleBuild.other) other();
     },
     // The game's files go to keep(bytes, name), which says whether it kept
     // them, and come from read(name), bytes or null for none; a name is the

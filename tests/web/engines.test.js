@@ -122,7 +122,7 @@ async function noErrors(...tabs) {
 // ---- The scenarios: each runs once in every engine ------------------------------
 
 const Scenarios = {
-  async 'start-up: the new city, its caption and title, nothing stored'(s) {
+  async 'start-up: the new city, its caption and title, stored at once'(s) {
     const tab = await openPage(s);
     const caption = 'Verdlow - $1000000  JAN  1900';
     assert.equal(await text(tab, 'Caption'), caption);
@@ -132,7 +132,8 @@ const Scenarios = {
       const c = document.getElementById('pbSCREEN');
       return [c.width, c.height, c.getBoundingClientRect().left - document.getElementById('content').getBoundingClientRect().left];
     }), [377, 325, 10]);
-    assert.equal(await stored(tab), null);
+    assert.deepEqual(header(await stored(tab)), NewCity);
+    assert.equal(await visible(tab, 'notice'), false);
     await frame(tab);
     assert.match(await text(tab, 'Caption'), /^Verdlow - \$1000000  JAN 1900   Crime:0$/);
     assert.deepEqual(header(await exportCity(tab)), NewCity);
@@ -270,12 +271,12 @@ const Scenarios = {
       assert.equal(await chooseImport(tab, bytes, name), null, `${name}: no question`);
       assert.equal(await text(tab, 'notice'), `${name} is not a Verdlow city: ${why}`);
       assert.ok((await exportCity(tab)).equals(fresh), name);
-      assert.equal(await stored(tab), null, name);
+      assert.ok((await stored(tab)).equals(fresh), name);
     }
     const question = 'Replace the city in play ($1,000,000, JAN 1900) with town_june.bin ($250,000, JUNE 1923)?';
     assert.equal(await chooseImport(tab, Town, 'town_june.bin', false), question);
     assert.ok((await exportCity(tab)).equals(fresh), 'a no changes nothing');
-    assert.equal(await stored(tab), null);
+    assert.ok((await stored(tab)).equals(fresh));
     assert.equal(await chooseImport(tab, Town, 'town_june.bin', true), question);
     assert.equal(await text(tab, 'notice'), 'Imported town_june.bin.');
     assert.equal(await text(tab, 'Caption'), 'Verdlow - $250000  JUNE  1923');

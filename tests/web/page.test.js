@@ -1362,18 +1362,26 @@ test('a deploy copied file by file in name order never runs a mixed page', async
     await context.close();
 
     // Without a worker, a load between the script and the module of the
-    // copy meets the next script and the last module.
-    fs.copyFileSync(path.join(WebDir, 'verdlow.wasm'), path.join(site, 'verdlow.wasm'));
-    const fresh = await session.browser.newContext({ serviceWorkers: 'block' });
-    const halfway = await fresh.newPage();
-    const errors = [];
-    halfway.on('pageerror', (e) => errors.push(e.message));
-    await halfway.goto(own.url);
-    await halfway.waitForSelector('#updating', { state: 'visible', timeout: 10000 });
-    assert.equal((await text(halfway, 'updating')).trim(), 'A new version is being installed: reload in a moment.');
-    assert.equal(await halfway.isVisible('#window'), false);
-    assert.deepEqual(errors, []);
-    await fresh.close();
+    // copy meets the next script and the last module, or the next module
+    // half written.
+    const wasm = fs.readFileSync(path.join(NextDir, 'verdlow.wasm'));
+    const halfways = [
+      ['the last module', fs.readFileSync(path.join(WebDir, 'verdlow.wasm'))],
+      ['the next module half written', wasm.subarray(0, wasm.length >> 1)],
+    ];
+    for (const [what, module] of halfways) {
+      fs.writeFileSync(path.join(site, 'verdlow.wasm'), module);
+      const fresh = await session.browser.newContext({ serviceWorkers: 'block' });
+      const halfway = await fresh.newPage();
+      const errors = [];
+      halfway.on('pageerror', (e) => errors.push(e.message));
+      await halfway.goto(own.url);
+      await halfway.waitForSelector('#updating', { state: 'visible', timeout: 10000 });
+      assert.equal((await text(halfway, 'updating')).trim(), 'A new version is being installed: reload in a moment.', what);
+      assert.equal(await halfway.isVisible('#window'), false, what);
+      assert.deepEqual(errors, [], what);
+      await fresh.close();
+    }
   } finally {
     await context.close();
     own.close();
