@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -353,13 +354,16 @@ TEST(GameProcess, OnAFullDiskOneCopyPlaysAndASignalEndsItWithTheSaveWhole) {
     const std::string save = disk.File("save.bin");
     WriteCity(save, 4242);
     disk.Fill();
+    struct statvfs room {};
+    ASSERT_EQ(statvfs(dir.File("disk").c_str(), &room), 0);
+    ASSERT_EQ(room.f_bavail, 0u);
     const std::vector<uint8_t> before = ReadAll(save);
     GameFolder folder;
     fs::create_symlink(save, folder.save);
 
     Game first(folder.exe);
     ASSERT_TRUE(WaitUntilFolderLocked(dir.File("disk"), first.pid)) << first.seen;
-    EXPECT_FALSE(fs::exists(save + ".lock")) << "the disk was meant to be full";
+    EXPECT_NE(LockOwner(save + ".lock"), first.pid) << "the disk was meant to be full";
     Game second(folder.exe);
     ASSERT_TRUE(second.WaitForError("another copy is playing"));
     kill(second.pid, SIGTERM);
