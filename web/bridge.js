@@ -1,34 +1,36 @@
 // The page's one way into the game's module: every call across and every
-// read of the module's memory is here, and no other file of the page touches
-// Module or its memory. Texts cross as UTF-8 both ways. A call that hands out
-// bytes returns where a small record of 32-bit words lies, whose first two
-// say where the bytes are and how many (web/main.cpp).
+// read of the module's memory is here, and no other room of the page imports
+// the module's script or touches its memory. Texts cross as UTF-8 both ways.
+// A call that hands out bytes returns where a small record of 32-bit words
+// lies, whose first two say where the bytes are and how many (web/main.cpp).
 //
-// This file comes before the module's own script (the others after it), so
-// that the module it loads is checked before it runs: a deploy copies the
-// page's files one by one, and a script with a module of another build calls
-// the wrong functions. The page, this script and the module each carry their
-// build's name (web/pack.js writes it in), and a module whose name differs
-// is never run.
-'use strict';
+// A deploy copies the page's files one by one, and a script with a module of
+// another build calls the wrong functions. The page, this file, the module's
+// script and the module each carry their build's name (web/pack.js writes it
+// in), and a script or module whose name differs is never run. So the
+// module's script is imported here, when this room is first evaluated, rather
+// than by an import the browser would run before anything could check it.
 
 // This build's name, as web/pack.js wrote it.
 const PageBuild = 'verdlow-build:0000000000000000';
 
-// Whether the module fetched is of another build (or cut short as a deploy
-// copies it), and what start-up does then.
-const moduleBuild = { other: false, then: null };
+// The module's settings, and once it is up its exports and memory. Exported
+// for the tests that look into the game; no room of the page imports it.
+export const Module = {};
 
-// Fetches and compiles the module, and runs it only if it is of this build.
-// A module of another build is fetched once more past the browser's cache,
-// which may still hold the last deploy's.
-Module.instantiateWasm = (imports, receive) => {
+// Whether the module is of this build, and up: true once it runs, false
+// when the page, the script or the module is of another build (or cut short
+// as a deploy copies it).
+const loaded = new Promise((settle) => {
   const buildOf = (module) => {
     const named = WebAssembly.Module.customSections(module, 'verdlow-build');
     return named.length === 1 ? new TextDecoder().decode(named[0]) : '';
   };
+  const meta = document.querySelector('meta[name="verdlow-build"]');
+  const pageIsOurs = meta !== null && meta.content === PageBuild;
+  const moduleUrl = new URL('verdlow.wasm', import.meta.url);
   // This build's module, or null for any other.
-  const fetchModule = (init) => fetch('verdlow.wasm', Object.assign({ credentials: 'same-origin' }, init))
+  const fetchModule = (init) => fetch(moduleUrl, Object.assign({ credentials: 'same-origin' }, init))
     .then((response) => {
       if (!response.ok) throw new Error(`verdlow.wasm: ${response.status} ${response.statusText}`);
       // A server that does not say application/wasm cannot stream it.
@@ -36,36 +38,40 @@ Module.instantiateWasm = (imports, receive) => {
         .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)))
         .then((module) => (buildOf(module) === PageBuild ? module : null), () => null);
     });
-  const meta = document.querySelector('meta[name="verdlow-build"]');
-  const pageIsOurs = meta !== null && meta.content === PageBuild;
-  fetchModule()
-    .then((module) => module || fetchModule({ cache: 'no-cache' }))
-    .then((module) => {
-      if (module && pageIsOurs) {
+  // Fetches and compiles the module, and runs it only if it is of this
+  // build. A module of another build is fetched once more past the
+  // browser's cache, which may still hold the last deploy's.
+  Module.instantiateWasm = (imports, receive) => {
+    fetchModule()
+      .then((module) => module || fetchModule({ cache: 'no-cache' }))
+      .then((module) => {
+        if (!module) return settle(false);
         return WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
-      }
-      moduleBuild.other = true;
-      if (moduleBuild.then) moduleBuild.then();
-    });
-  return {};
-};
+      });
+    return {};
+  };
+  import('./verdlow.js').then((script) => {
+    if (!pageIsOurs || script.build !== PageBuild) return settle(false);
+    return script.default(Module).then(() => settle(true));
+  }, () => settle(false));
+});
 
-function makeBridge() {
+export function makeBridge() {
   const decoder = new TextDecoder();
   const encoder = new TextEncoder();
 
   // Word i of the record a call returned.
-  const word = (record, i) => HEAPU32[(record >> 2) + i];
-  const signedWord = (record, i) => HEAP32[(record >> 2) + i];
+  const word = (record, i) => Module.HEAPU32[(record >> 2) + i];
+  const signedWord = (record, i) => Module.HEAP32[(record >> 2) + i];
   // The bytes a record points at, in the module's memory: good until the
   // next call into the module.
-  const bytesOf = (record) => HEAPU8.subarray(word(record, 0), word(record, 0) + word(record, 1));
+  const bytesOf = (record) => Module.HEAPU8.subarray(word(record, 0), word(record, 0) + word(record, 1));
   const textOf = (record) => decoder.decode(bytesOf(record));
 
   // Copies bytes into the module's memory for one call.
   function withBytes(bytes, call) {
     const ptr = Module._VerdlowAlloc(bytes.length);
-    HEAPU8.set(bytes, ptr);
+    Module.HEAPU8.set(bytes, ptr);
     try {
       return call(ptr, bytes.length);
     } finally {
@@ -84,10 +90,10 @@ function makeBridge() {
   // when they moved or the memory grew (which detaches the old buffer).
   function mapImageAt(ptr) {
     const data = mapImage && mapImage.data;
-    if (!data || data.buffer !== HEAPU8.buffer || data.byteOffset !== ptr) {
+    if (!data || data.buffer !== Module.HEAPU8.buffer || data.byteOffset !== ptr) {
       const w = mapSize.w;
       const h = mapSize.h;
-      mapImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
+      mapImage = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, w * h * 4), w, h);
     }
     return mapImage;
   }
@@ -96,9 +102,7 @@ function makeBridge() {
     // begin runs once the module is up; other, instead, when the module is
     // of another build than the page (a deploy half done).
     whenReady(begin, other) {
-      Module.onRuntimeInitialized = begin;
-      moduleBuild.then = other;
-      if (moduleBuild.other) other();
+      loaded.then((ours) => (ours ? begin() : other()));
     },
     // The game's files go to keep(bytes, name), which says whether it kept
     // them, and come from read(name), bytes or null for none; a name is the
@@ -140,7 +144,7 @@ function makeBridge() {
     // change), or null when none did. Most ticks change none: the module's
     // count stays, and nothing is asked for.
     changedTexts() {
-      const version = HEAP32[textsVersion >> 2];
+      const version = Module.HEAP32[textsVersion >> 2];
       if (version === textsSeen) return null;
       textsSeen = version;
       return JSON.parse(textOf(Module._VerdlowTexts()));
@@ -157,12 +161,12 @@ function makeBridge() {
       const rows = word(screen, 4);
       const image = mapImageAt(word(screen, 0));
       for (let y = first; y < end;) {
-        if (!HEAPU8[rows + y]) {
+        if (!Module.HEAPU8[rows + y]) {
           ++y;
           continue;
         }
         let run = y;
-        while (run < end && HEAPU8[rows + run]) ++run;
+        while (run < end && Module.HEAPU8[rows + run]) ++run;
         put(image, y, run);
         y = run;
       }

@@ -1,6 +1,5 @@
 // Fitting the window to the screen, and fitting it again when the window is
 // resized, the phone turned or the window moved to another screen.
-'use strict';
 
 // The scale is counted in device pixels per game pixel. A whole number keeps
 // every game pixel an exact square block; it is taken when it fills at least
@@ -10,7 +9,7 @@
 // here and not there. Returns { device, canvas }: the scale, and how many
 // canvas pixels each game pixel is to have.
 const WholeStepFill = 0.75;
-function pixelScale(wanted) {
+export function pixelScale(wanted) {
   const whole = Math.floor(wanted);
   if (whole >= 1 && whole >= WholeStepFill * wanted) return { device: whole, canvas: 1 };
   // A screen of no size still gets a window of some size.
@@ -21,7 +20,7 @@ function pixelScale(wanted) {
 // Fits win and the tool bar under it to the page now and from then on;
 // setScale(scale) hears the scale taken (pixelScale's). Returns the fitting,
 // for a window whose size changed.
-function fitToScreen(win, toolBar, setScale) {
+export function fitToScreen(win, toolBar, setScale) {
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const page = document.documentElement;

@@ -1,14 +1,13 @@
 // Mouse and touch: raw pointer facts to the game's pointer rules, a touch
 // that never buys or clears by accident, two fingers that zoom the map, and
 // the palette's buttons.
-'use strict';
 
 // page: { game, content, view: { frame, width } (the map view, once built),
 // zoom (the map's), playing() (the game has started and not ended), show()
 // (shows what the game changed), drawButtons(), toolLineSays({ hint,
 // bulldozing }) }. Listens to the page at once; the map is listened to once
 // it is built (listenToMap).
-function listenToPointer(page) {
+export function listenToPointer(page) {
   const game = page.game;
   const content = page.content;
   const view = page.view;

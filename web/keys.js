@@ -1,13 +1,12 @@
 // The keyboard: the map played by its keys under the desktop's rules, the
 // palette's buttons as focus stops, and what a screen reader hears after each
 // key on the map.
-'use strict';
 
 // page: { game, view: { frame } (the map view, once built), playing() (the
 // game has started and not ended), show() (shows what the game changed),
 // choose(index) (chooses a tool, as a click on its button does) }. The map and the palette are listened to once they are
 // built (listen).
-function listenToKeys(page) {
+export function listenToKeys(page) {
   const game = page.game;
   const spoken = document.getElementById('spoken');
 

@@ -1,13 +1,12 @@
 // The File menu: opening and moving through it with the mouse or the
 // keyboard, and its four commands.
-'use strict';
 
 // page: { game, storage, names() (the game's names, once started),
 // playing() (the game has started and not ended), ask(question, then)
 // (asks, and hands the answer to then unless the city went to another tab
 // while the question was open), show() (shows what the game changed),
 // notice(message, lasting), exit() (ends the game without saving) }.
-function listenToFileMenu(page) {
+export function listenToFileMenu(page) {
   const game = page.game;
   const storage = page.storage;
   const $ = (id) => document.getElementById(id);

@@ -6,28 +6,31 @@
 //                               nearest neighbour and centred on its own
 //                               background colour, so it stays crisp;
 //   manifest.webmanifest        name, start address, display mode, colours;
-//   index.html                  the page, from web/index.html, with the
-//                               build's name;
-//   verdlow.js, verdlow.wasm    the build's name written into the script, and
-//                               into the module as a custom section of its
-//                               own ("verdlow-build");
+//   index.html, bridge.js       the page and the room that loads the module,
+//                               from web/, with the build's name;
+//   verdlow.js, verdlow.wasm    the build's name as an export of the module's
+//                               script ("build"), and in the module as a
+//                               custom section of its own ("verdlow-build");
 //   sw.js                       the service worker, from web/sw.js, with a
 //                               cache name that carries this build and the
 //                               SHA-256 of every file it keeps.
-// The build's name is a hash of what the files hold besides it, so the same
-// files get the same name however often this runs.
+// The other rooms of the page are in the folder already, copied there by a
+// step of their own. The build's name is a hash of what the files hold
+// besides it, so the same files get the same name however often this runs.
 //
-// Usage: node web/pack.js <icon.xpm> <sw.js template> <index.html template> <page folder>
-'use strict';
+// Usage: node web/pack.js <icon.xpm> <web folder> <page folder>
 
-const crypto = require('node:crypto');
-const fs = require('node:fs');
-const path = require('node:path');
-const zlib = require('node:zlib');
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
 
-// The files the worker keeps; the page needs nothing else.
-const PageFiles = ['index.html', 'style.css', 'verdlow.js', 'verdlow.wasm',
+// The files the worker keeps besides the scripts; every script in the
+// page's folder but the worker is one the page loads.
+const PageFiles = ['index.html', 'style.css', 'verdlow.wasm',
                    'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+const pageFilesIn = (dir) => [...PageFiles, ...fs.readdirSync(dir)
+  .filter((file) => file.endsWith('.js') && file !== 'sw.js').sort()];
 const ThemeColour = '#2d5a88';  // the caption bar's blue
 const BackgroundColour = '#5a6e7a';  // the page around the window
 
@@ -125,6 +128,11 @@ function nameText(text, build, file) {
   return text.replace(BuildName, build);
 }
 
+// The module's script carries the name as an export of its own, added after
+// the link (and replaced when this runs again).
+const ScriptName = /\nexport const build = '[^']*';\n$/;
+const namedScript = (text, build) => `${text.replace(ScriptName, '')}\nexport const build = '${build}';\n`;
+
 function leb(n) {
   const out = [];
   do {
@@ -171,9 +179,9 @@ function namedModule(bytes, build) {
 
 const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
 
-function main([xpmFile, workerTemplate, pageTemplate, pageDir]) {
+function main([xpmFile, webDir, pageDir]) {
   if (!pageDir) {
-    console.error('usage: node web/pack.js <icon.xpm> <sw.js template> <index.html template> <page folder>');
+    console.error('usage: node web/pack.js <icon.xpm> <web folder> <page folder>');
     process.exit(2);
   }
   const icon = readXpm(xpmFile);
@@ -198,24 +206,31 @@ function main([xpmFile, workerTemplate, pageTemplate, pageDir]) {
   // The build is what the files hold: a new build gets a new name and a new
   // cache, and the worker drops the old one.
   const at = (file) => path.join(pageDir, file);
+  const template = (file) => nameText(fs.readFileSync(path.join(webDir, file), 'utf8'), Placeholder, file);
   const unnamed = {
-    'index.html': Buffer.from(nameText(fs.readFileSync(pageTemplate, 'utf8'), Placeholder, 'index.html')),
-    'verdlow.js': Buffer.from(nameText(fs.readFileSync(at('verdlow.js'), 'utf8'), Placeholder, 'verdlow.js')),
-    'verdlow.wasm': unnamedModule(fs.readFileSync(at('verdlow.wasm'))),
+    'index.html': template('index.html'),
+    'bridge.js': template('bridge.js'),
+    'verdlow.js': namedScript(fs.readFileSync(at('verdlow.js'), 'utf8'), Placeholder),
   };
+  for (const file in unnamed) fs.writeFileSync(at(file), unnamed[file]);
+  const wasm = unnamedModule(fs.readFileSync(at('verdlow.wasm')));
+  const files = pageFilesIn(pageDir);
   const hash = crypto.createHash('sha256');
-  for (const file of PageFiles) hash.update(unnamed[file] || fs.readFileSync(at(file)));
+  for (const file of files) {
+    hash.update(file);
+    hash.update(file === 'verdlow.wasm' ? wasm : fs.readFileSync(at(file)));
+  }
   const id = hash.digest('hex').slice(0, 16);
   const build = `verdlow-build:${id}`;
-  fs.writeFileSync(at('index.html'), nameText(unnamed['index.html'].toString(), build, 'index.html'));
-  fs.writeFileSync(at('verdlow.js'), nameText(unnamed['verdlow.js'].toString(), build, 'verdlow.js'));
-  fs.writeFileSync(at('verdlow.wasm'), namedModule(unnamed['verdlow.wasm'], build));
+  for (const file of ['index.html', 'bridge.js']) fs.writeFileSync(at(file), nameText(unnamed[file], build, file));
+  fs.writeFileSync(at('verdlow.js'), namedScript(unnamed['verdlow.js'], build));
+  fs.writeFileSync(at('verdlow.wasm'), namedModule(wasm, build));
   // The worker keeps a set only if every file is this build's: the page by
   // the name it carries (a server may add a script of its own to it), every
   // other file by its SHA-256.
   const sums = { './': build, 'index.html': build };
-  for (const file of PageFiles) sums[file] = sums[file] || sha256(fs.readFileSync(at(file)));
-  const worker = fs.readFileSync(workerTemplate, 'utf8')
+  for (const file of files) sums[file] = sums[file] || sha256(fs.readFileSync(at(file)));
+  const worker = fs.readFileSync(path.join(webDir, 'sw.js'), 'utf8')
                      .replace('@BUILD@', id)
                      .replace('@FILES@', JSON.stringify(sums, null, 2));
   fs.writeFileSync(at('sw.js'), worker);

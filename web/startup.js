@@ -1,234 +1,241 @@
-// Start-up: the page's rooms put together. The game starts once this tab
-// holds the city; then the three timers run, and the city is saved when the
-// page goes away.
-'use strict';
+// Start-up: the page's rooms put together, the one script the page names.
+// The game starts once this tab holds the city; then the three timers run,
+// and the city is saved when the page goes away.
+import { makeBridge } from './bridge.js';
+import { fitToScreen } from './fit.js';
+import { listenToPointer } from './input.js';
+import { listenToKeys } from './keys.js';
+import { listenToFileMenu } from './menu.js';
+import { makeStorage } from './storage.js';
+import { makeTabLock } from './tablock.js';
+import { makeWindow } from './window.js';
+import { makeZoom } from './zoom.js';
 
-(function () {
-  const $ = (id) => document.getElementById(id);
-  const win = $('window');
-  const toolBar = $('toolBar');
+const $ = (id) => document.getElementById(id);
+const win = $('window');
+const toolBar = $('toolBar');
 
-  const game = makeBridge();
-  const view = makeWindow(game);
-  const zoom = makeZoom(view.view, view.setMapStep);
-  const fit = fitToScreen(win, toolBar, (scale) => {
-    view.setStep(scale.canvas);
-    zoom.fit(scale);
-  });
-  const session = { names: null, started: false, ended: false };
-  const playing = () => session.started && !session.ended;
+const game = makeBridge();
+const view = makeWindow(game);
+const zoom = makeZoom(view.view, view.setMapStep);
+const fit = fitToScreen(win, toolBar, (scale) => {
+  view.setStep(scale.canvas);
+  zoom.fit(scale);
+});
+const session = { names: null, started: false, ended: false };
+const playing = () => session.started && !session.ended;
 
-  // What the game changed since it was last shown: texts, then the map.
-  function show() {
-    if (!session.ended) view.show();
-  }
+// What the game changed since it was last shown: texts, then the map.
+function show() {
+  if (!session.ended) view.show();
+}
 
-  const storage = makeStorage(() => lock.owns(), view.notice, () => session.ended);
-  game.filesIn(storage.store, storage.read);
+const storage = makeStorage(() => lock.owns(), view.notice, () => session.ended);
+game.filesIn(storage.store, storage.read);
 
-  const input = listenToPointer({
-    game, content: view.content, view: view.view, zoom, playing, show, drawButtons: view.drawButtons,
-    toolLineSays: view.toolLineSays,
-  });
-  const keys = listenToKeys({ game, view: view.view, playing, show, choose: input.choose });
+const input = listenToPointer({
+  game, content: view.content, view: view.view, zoom, playing, show, drawButtons: view.drawButtons,
+  toolLineSays: view.toolLineSays,
+});
+const keys = listenToKeys({ game, view: view.view, playing, show, choose: input.choose });
 
-  // ---- Timers ---------------------------------------------------------------
+// ---- Timers ---------------------------------------------------------------
 
-  let timers = [];
-  let birdTimer = 0;
-  let firstFrame = true;
+let timers = [];
+let birdTimer = 0;
+let firstFrame = true;
 
-  function startTimers() {
-    const names = session.names;
-    stopTimers();
-    timers.push(setInterval(() => {
-      game.drawTick();
-      show();
-      // For the figures: the time from navigation to the first frame shown.
-      if (firstFrame) performance.mark('verdlow-first-frame');
-      firstFrame = false;
-    }, names.timers.draw));
-    timers.push(setInterval(() => { game.monthTick(); show(); }, names.timers.month));
-    // The bird timer sets its own next interval on every tick.
-    const birdTick = () => {
-      const next = game.birdTick();
-      show();
-      if (!session.ended) birdTimer = setTimeout(birdTick, next);
-    };
-    birdTimer = setTimeout(birdTick, names.timers.firstBird);
-  }
-
-  function stopTimers() {
-    for (const t of timers) clearInterval(t);
-    timers = [];
-    clearTimeout(birdTimer);
-  }
-
-  // Runs run in a task of its own, after those already waiting.
-  function nextTask(run) {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      run();
-    };
-    channel.port2.postMessage(null);
-  }
-
-  // A question holds the tab, and a browser may freeze it; meanwhile another
-  // tab may take the city. The game plays nothing while the tab is held. It
-  // plays on, and then() runs, only once the tab has heard what reached it
-  // meanwhile and still owns the city; a tab that does not has stopped.
-  let heldSince = -Infinity;
-  function hold() {
-    stopTimers();
-    heldSince = performance.now();
-  }
-  function afterHold(then) {
-    lock.afterHold(performance.now() - heldSince, () => {
-      startTimers();
-      then();
-    });
-  }
-
-  // Stops the game for good and shows what the panel says instead.
-  function endGame(panel) {
-    session.ended = true;
-    stopTimers();
-    win.hidden = true;
-    toolBar.hidden = true;
-    view.hideNotice();
-    $(panel).hidden = false;
-    document.title = 'Verdlow';
-  }
-
-  // ---- One tab per city ---------------------------------------------------------
-
-  // A browser that blocks site data may refuse any of these, at once or
-  // when used: the game plays all the same, and says at start-up that the
-  // city will not be kept.
-  const LockName = storage.key;
-  const tryOr = (make, otherwise) => {
-    try {
-      return make();
-    } catch (e) {
-      return otherwise;
-    }
-  };
-  const locks = tryOr(() => navigator.locks || null, null);
-  const lock = makeTabLock({
-    id: [...crypto.getRandomValues(new Uint32Array(4))].map((n) => n.toString(36)).join('-'),
-    name: LockName,
-    storage: {
-      getItem: (key) => localStorage.getItem(key),
-      setItem: (key, value) => localStorage.setItem(key, value),
-      removeItem: (key) => localStorage.removeItem(key),
-    },
-    markKey: 'verdlow/owner',
-    locks,
-    channel: locks && typeof BroadcastChannel === 'function'
-      ? tryOr(() => new BroadcastChannel(LockName), null) : null,
-    setTimeout: (run, ms) => setTimeout(run, ms),
-    clearTimeout: (timer) => clearTimeout(timer),
-    nextTask,
-    on: {
-      play() {
-        $('waiting').hidden = true;
-        win.hidden = false;
-        start();
-      },
-      wait(canTakeOver) {
-        win.hidden = true;
-        $('waiting').hidden = false;
-        $('takeOver').hidden = !canTakeOver;
-      },
-      handOver() {
-        saveCity();
-        endGame('elsewhere');
-      },
-      lost() {
-        if (!session.ended) endGame('elsewhere');
-      },
-    },
-  });
-  $('takeOver').addEventListener('click', () => lock.takeOver());
-
-  listenToFileMenu({
-    game,
-    storage,
-    names: () => session.names,
-    playing,
-    ask(question, then) {
-      hold();
-      const yes = window.confirm(question);
-      afterHold(() => then(yes));
-    },
-    show,
-    notice: view.notice,
-    exit() {
-      endGame('ended');
-      lock.release();
-    },
-  });
-
-  // ---- Saving when the page goes away --------------------------------------
-
-  // Closing or reloading the page saves, as the close box does: at
-  // beforeunload, the first the page hears of it (Firefox may tear a closing
-  // tab down before its pagehide runs or its write lands), and at pagehide
-  // for browsers that skip beforeunload. Hiding and freezing it save too,
-  // since a browser may later kill a hidden tab without a pagehide. Besides
-  // these, only the year turn saves.
-  function saveCity() {
-    if (playing() && !game.close()) storage.failed();
-  }
-  window.addEventListener('beforeunload', saveCity);
-  window.addEventListener('pagehide', saveCity);
-  document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden') saveCity();
-  });
-  document.addEventListener('freeze', () => {
-    saveCity();
-    hold();
-  });
-  document.addEventListener('resume', () => afterHold(() => {}));
-
-  // ---- Offline ----------------------------------------------------------------
-
-  // The worker keeps the page's files so the game plays with no network. Only
-  // a page served over http(s) may have one; without it the page plays as
-  // before, online.
-  function registerWorker() {
-    if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
-    tryOr(() => navigator.serviceWorker.register('sw.js').catch(() => {}));
-  }
-
-  // ---- Start-up --------------------------------------------------------------
-
-  function start() {
-    session.names = game.names();
-    view.build(session.names);
-    zoom.start(session.names);
-    input.listenToMap(session.names);
-    game.start(storage.read());
-    view.redraw();
-    session.started = true;
+function startTimers() {
+  const names = session.names;
+  stopTimers();
+  timers.push(setInterval(() => {
+    game.drawTick();
     show();
-    // The city read or made is stored at once, so that a browser that will
-    // not keep it (storage full or refused) is found out before the player
-    // builds anything, and said.
-    saveCity();
-    toolBar.hidden = false;
-    fit();
-    keys.listen(session.names);
-    startTimers();
-    // Once the game is up: the worker's fetches of the page's files then
-    // hold up nothing.
-    registerWorker();
-  }
+    // For the figures: the time from navigation to the first frame shown.
+    if (firstFrame) performance.mark('verdlow-first-frame');
+    firstFrame = false;
+  }, names.timers.draw));
+  timers.push(setInterval(() => { game.monthTick(); show(); }, names.timers.month));
+  // The bird timer sets its own next interval on every tick.
+  const birdTick = () => {
+    const next = game.birdTick();
+    show();
+    if (!session.ended) birdTimer = setTimeout(birdTick, next);
+  };
+  birdTimer = setTimeout(birdTick, names.timers.firstBird);
+}
 
-  // A deploy half done: this script and the module are of different builds.
-  game.whenReady(() => lock.start(), () => {
-    win.hidden = true;
-    $('updating').hidden = false;
+function stopTimers() {
+  for (const t of timers) clearInterval(t);
+  timers = [];
+  clearTimeout(birdTimer);
+}
+
+// Runs run in a task of its own, after those already waiting.
+function nextTask(run) {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    channel.port1.close();
+    run();
+  };
+  channel.port2.postMessage(null);
+}
+
+// A question holds the tab, and a browser may freeze it; meanwhile another
+// tab may take the city. The game plays nothing while the tab is held. It
+// plays on, and then() runs, only once the tab has heard what reached it
+// meanwhile and still owns the city; a tab that does not has stopped.
+let heldSince = -Infinity;
+function hold() {
+  stopTimers();
+  heldSince = performance.now();
+}
+function afterHold(then) {
+  lock.afterHold(performance.now() - heldSince, () => {
+    startTimers();
+    then();
   });
-})();
+}
+
+// Stops the game for good and shows what the panel says instead.
+function endGame(panel) {
+  session.ended = true;
+  stopTimers();
+  win.hidden = true;
+  toolBar.hidden = true;
+  view.hideNotice();
+  $(panel).hidden = false;
+  document.title = 'Verdlow';
+}
+
+// ---- One tab per city ---------------------------------------------------------
+
+// A browser that blocks site data may refuse any of these, at once or
+// when used: the game plays all the same, and says at start-up that the
+// city will not be kept.
+const LockName = storage.key;
+const tryOr = (make, otherwise) => {
+  try {
+    return make();
+  } catch (e) {
+    return otherwise;
+  }
+};
+const locks = tryOr(() => navigator.locks || null, null);
+const lock = makeTabLock({
+  id: [...crypto.getRandomValues(new Uint32Array(4))].map((n) => n.toString(36)).join('-'),
+  name: LockName,
+  storage: {
+    getItem: (key) => localStorage.getItem(key),
+    setItem: (key, value) => localStorage.setItem(key, value),
+    removeItem: (key) => localStorage.removeItem(key),
+  },
+  markKey: 'verdlow/owner',
+  locks,
+  channel: locks && typeof BroadcastChannel === 'function'
+    ? tryOr(() => new BroadcastChannel(LockName), null) : null,
+  setTimeout: (run, ms) => setTimeout(run, ms),
+  clearTimeout: (timer) => clearTimeout(timer),
+  nextTask,
+  on: {
+    play() {
+      $('waiting').hidden = true;
+      win.hidden = false;
+      start();
+    },
+    wait(canTakeOver) {
+      win.hidden = true;
+      $('waiting').hidden = false;
+      $('takeOver').hidden = !canTakeOver;
+    },
+    handOver() {
+      saveCity();
+      endGame('elsewhere');
+    },
+    lost() {
+      if (!session.ended) endGame('elsewhere');
+    },
+  },
+});
+$('takeOver').addEventListener('click', () => lock.takeOver());
+
+listenToFileMenu({
+  game,
+  storage,
+  names: () => session.names,
+  playing,
+  ask(question, then) {
+    hold();
+    const yes = window.confirm(question);
+    afterHold(() => then(yes));
+  },
+  show,
+  notice: view.notice,
+  exit() {
+    endGame('ended');
+    lock.release();
+  },
+});
+
+// ---- Saving when the page goes away --------------------------------------
+
+// Closing or reloading the page saves, as the close box does: at
+// beforeunload, the first the page hears of it (Firefox may tear a closing
+// tab down before its pagehide runs or its write lands), and at pagehide
+// for browsers that skip beforeunload. Hiding and freezing it save too,
+// since a browser may later kill a hidden tab without a pagehide. Besides
+// these, only the year turn saves.
+function saveCity() {
+  if (playing() && !game.close()) storage.failed();
+}
+window.addEventListener('beforeunload', saveCity);
+window.addEventListener('pagehide', saveCity);
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'hidden') saveCity();
+});
+document.addEventListener('freeze', () => {
+  saveCity();
+  hold();
+});
+document.addEventListener('resume', () => afterHold(() => {}));
+
+// ---- Offline ----------------------------------------------------------------
+
+// The worker keeps the page's files so the game plays with no network. Only
+// a page served over http(s) may have one; without it the page plays as
+// before, online.
+function registerWorker() {
+  if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+  tryOr(() => navigator.serviceWorker.register('sw.js').catch(() => {}));
+}
+
+// ---- Start-up --------------------------------------------------------------
+
+function start() {
+  session.names = game.names();
+  view.build(session.names);
+  zoom.start(session.names);
+  input.listenToMap(session.names);
+  game.start(storage.read());
+  view.redraw();
+  session.started = true;
+  show();
+  // The city read or made is stored at once, so that a browser that will
+  // not keep it (storage full or refused) is found out before the player
+  // builds anything, and said.
+  saveCity();
+  toolBar.hidden = false;
+  fit();
+  keys.listen(session.names);
+  startTimers();
+  // Once the game is up: the worker's fetches of the page's files then
+  // hold up nothing.
+  registerWorker();
+}
+
+// A deploy half done: the page, the module's script and the module are not
+// all of one build.
+game.whenReady(() => lock.start(), () => {
+  win.hidden = true;
+  $('updating').hidden = false;
+});

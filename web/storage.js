@@ -1,12 +1,11 @@
 // The city kept in the browser's storage, as the bytes of save.bin in base64.
 // Beside it, under its own key, a stored city the game found damaged, kept
 // as it was so that nothing the player had is lost.
-'use strict';
 
 // owns() says whether this tab still owns the stored city (and stops the
 // tab when it does not); notice(message) tells the player; stopped() is
 // true once the game has stopped in this tab.
-function makeStorage(owns, notice, stopped) {
+export function makeStorage(owns, notice, stopped) {
   const StorageKey = 'verdlow/save.bin';
   // The game's files it keeps, each under its name: the save, and the
   // damaged saves it keeps aside (a second beside the first as .2, up to .9).

@@ -24,7 +24,6 @@
 // The states: waiting (another tab plays), handing over (this tab asked the
 // one that plays to let go), playing, stopped. Everything the browser gives
 // is passed in, so that the machine runs without one.
-'use strict';
 
 // options: {
 //   id: this tab's own name, unlike any other tab's,
@@ -43,7 +42,7 @@
 //       for the city: save it and stop), lost() (the city was taken without
 //       an answer: stop without saving; it is told once),
 // }
-function makeTabLock(options) {
+export function makeTabLock(options) {
   const id = options.id;
   const name = options.name;
   const storage = options.storage;
@@ -212,5 +211,3 @@ function makeTabLock(options) {
     },
   };
 }
-
-if (typeof module === 'object') module.exports = { makeTabLock };

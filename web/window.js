@@ -1,9 +1,8 @@
 // The window on the page: its controls built from the game's layout table,
 // the map, the pictures and the texts the game writes drawn into them, and
 // the notice over the page.
-'use strict';
 
-function makeWindow(game) {
+export function makeWindow(game) {
   const $ = (id) => document.getElementById(id);
   const content = $('content');
   const toolLine = $('toolLine');

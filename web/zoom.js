@@ -1,12 +1,12 @@
 // The map's zoom: two fingers pinch the map inside its frame, from its fitted
 // size up to cells a fingertip covers with room to spare, and pan it while
 // zoomed. The rest of the window keeps its place and size.
-'use strict';
+import { pixelScale } from './fit.js';
 
 // view: { frame, canvas, width } (the map view, once built);
 // setMapStep(step) has the map canvas hold its picture at its own step (0:
 // the window's).
-function makeZoom(view, setMapStep) {
+export function makeZoom(view, setMapStep) {
   // The largest zoom shows a cell at most this many page pixels wide, and
   // never less than a fingertip's.
   const FingertipPx = 44;

@@ -48,8 +48,8 @@ function serve(dir = WebDir, prefix = '/sub/', { harness = false } = {}) {
       return;
     }
     const page = fs.readFileSync(file, 'utf8');
-    const at = page.indexOf('<script src="verdlow.js"');
-    if (at < 0) throw new Error('index.html no longer loads verdlow.js: where does the harness go?');
+    const at = page.indexOf('<script type="module" src="startup.js"');
+    if (at < 0) throw new Error('index.html no longer loads startup.js: where does the harness go?');
     res.end(page.slice(0, at) + HarnessTag + page.slice(at));
   });
   return new Promise((resolve) => {

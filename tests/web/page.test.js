@@ -693,7 +693,8 @@ test('frames at rest make no new image and ask for no texts, and draw on after t
       return put.apply(this, args);
     };
   });
-  await page.evaluate(() => {
+  await page.evaluate(async () => {
+    const { Module } = await import(new URL('bridge.js', document.baseURI).href);
     const texts = Module._VerdlowTexts;
     Module._VerdlowTexts = () => {
       ++window.counts.texts;
@@ -712,10 +713,11 @@ test('frames at rest make no new image and ask for no texts, and draw on after t
   assert.equal(atRest.images, before.images);
   assert.equal(atRest.texts, before.texts);
 
-  const grown = await page.evaluate(() => {
-    const was = HEAPU8.buffer.byteLength;
+  const grown = await page.evaluate(async () => {
+    const { Module } = await import(new URL('bridge.js', document.baseURI).href);
+    const was = Module.HEAPU8.buffer.byteLength;
     Module._VerdlowFree(Module._VerdlowAlloc(64 << 20));
-    return HEAPU8.buffer.byteLength > was;
+    return Module.HEAPU8.buffer.byteLength > was;
   });
   assert.ok(grown);
   const shown = await canvasPixels(page);
@@ -1274,7 +1276,8 @@ test('installable, and a reload with no network plays', async () => {
 
 // The worker's cache is named after what it keeps: a changed file makes a new
 // cache, which the browser takes as a new worker; the same files, the same.
-// The page, its script and its module carry the same build's name.
+// The page, the bridge, the module's script and the module carry the same
+// build's name, and the worker keeps every script the page loads.
 test('a new build gets a new offline cache', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-web-'));
   try {
@@ -1282,26 +1285,35 @@ test('a new build gets a new offline cache', () => {
     const read = (name) => fs.readFileSync(path.join(dir, name), 'utf8');
     const cacheName = () => {
       execFileSync(process.execPath, [path.join(Root, 'web/pack.js'), path.join(Root, 'assets/AppIcon.xpm'),
-        path.join(Root, 'web/sw.js'), path.join(Root, 'web/index.html'), dir]);
+        path.join(Root, 'web'), dir]);
       const name = /'verdlow-([0-9a-f]{16})'/.exec(read('sw.js'))[1];
       const module = new WebAssembly.Module(fs.readFileSync(path.join(dir, 'verdlow.wasm')));
-      const carried = [read('index.html'), read('verdlow.js')].map((text) => text.match(/verdlow-build:[0-9a-f]{16}/g));
+      const carried = ['index.html', 'bridge.js', 'verdlow.js'].map((file) => read(file).match(/verdlow-build:[0-9a-f]{16}/g));
       carried.push(WebAssembly.Module.customSections(module, 'verdlow-build').map((b) => Buffer.from(b).toString()));
-      assert.deepEqual(carried, [[`verdlow-build:${name}`], [`verdlow-build:${name}`], [`verdlow-build:${name}`]]);
+      assert.deepEqual(carried, Array(4).fill([`verdlow-build:${name}`]));
       return name;
     };
     const first = cacheName();
     assert.equal(cacheName(), first);
-    fs.appendFileSync(path.join(dir, 'style.css'), '/* changed */\n');
-    assert.notEqual(cacheName(), first);
+    const kept = Object.keys(JSON.parse(/const Files = (\{[^}]*\});/.exec(read('sw.js'))[1]));
+    const scripts = fs.readdirSync(dir).filter((file) => file.endsWith('.js') && file !== 'sw.js');
+    for (const file of ['startup.js', 'bridge.js', 'verdlow.js', 'tablock.js']) assert.ok(scripts.includes(file), file);
+    for (const file of scripts) assert.ok(kept.includes(file), `the worker keeps ${file}`);
+    let last = first;
+    for (const file of ['style.css', 'window.js']) {
+      fs.appendFileSync(path.join(dir, file), '/* changed */\n');
+      const name = cacheName();
+      assert.notEqual(name, last, `a changed ${file}`);
+      last = name;
+    }
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
 
 // A deploy copies the next build's files over the last one by one, in name
-// order, the worker among the first and the module last, while a player's
-// worker holds the last build. Whatever a load meets on the server, the page
+// order, the worker among the first and the module after its script, while a
+// player's worker holds the last build. Whatever a load meets on the server, the page
 // never runs a script with a module of another build: the worker goes on
 // serving the set it has until the next one is whole there, and a page
 // without a worker that meets a half-copied pair says so instead of
@@ -1345,13 +1357,19 @@ test('a deploy copied file by file in name order never runs a mixed page', async
       return page.evaluate(() => (document.getElementById('updating').hidden
         ? document.querySelector('meta[name="verdlow-build"]').content : 'updating'));
     };
+    // The rooms after the module in name order are the same in both builds:
+    // the set is whole once the module is there.
     const names = fs.readdirSync(NextDir).sort();
-    assert.deepEqual(names.slice(-2), ['verdlow.js', 'verdlow.wasm']);
-    for (const name of names.slice(0, -1)) {
+    const module = names.indexOf('verdlow.wasm');
+    assert.deepEqual(names.slice(module - 1, module + 1), ['verdlow.js', 'verdlow.wasm']);
+    for (const name of names.slice(module + 1)) {
+      assert.ok(fs.readFileSync(path.join(NextDir, name)).equals(fs.readFileSync(path.join(site, name))), name);
+    }
+    for (const name of names.slice(0, module)) {
       fs.copyFileSync(path.join(NextDir, name), path.join(site, name));
       assert.equal(await load(), last, `with the next ${name} on the server`);
     }
-    fs.copyFileSync(path.join(NextDir, 'verdlow.wasm'), path.join(site, 'verdlow.wasm'));
+    for (const name of names.slice(module)) fs.copyFileSync(path.join(NextDir, name), path.join(site, name));
     // The load that meets the whole set still comes from the old one, or
     // meets the new worker taking over as it loads; the next load is new.
     const switching = await load();

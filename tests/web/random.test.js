@@ -28,11 +28,12 @@ function makeDice(seed) {
 // What breaks the city's rules since the last call, in words, or '': the
 // game's own check, and the stored city, which must always read as a city
 // (the game offers it for import without a refusal).
-function cityRuleBroken() {
+async function cityRuleBroken() {
+  const { Module } = await import(new URL('bridge.js', document.baseURI).href);
   // A call's text: its record's first two words say where and how long.
   const text = (record) => {
-    const at = HEAPU32[record >> 2];
-    return new TextDecoder().decode(HEAPU8.subarray(at, at + HEAPU32[(record >> 2) + 1]));
+    const at = Module.HEAPU32[record >> 2];
+    return new TextDecoder().decode(Module.HEAPU8.subarray(at, at + Module.HEAPU32[(record >> 2) + 1]));
   };
   const broken = text(Module._VerdlowBrokenCityRule());
   if (broken) return broken;
@@ -42,10 +43,10 @@ function cityRuleBroken() {
   const bytes = Uint8Array.from(atob(saved), (c) => c.charCodeAt(0));
   const name = new TextEncoder().encode('save.bin');
   const at = Module._VerdlowAlloc(name.length + bytes.length);
-  HEAPU8.set(name, at);
-  HEAPU8.set(bytes, at + name.length);
+  Module.HEAPU8.set(name, at);
+  Module.HEAPU8.set(bytes, at + name.length);
   const offer = Module._VerdlowOfferImport(at, name.length, at + name.length, bytes.length);
-  const fault = HEAPU32[(offer >> 2) + 2] === 1 ? '' : text(offer);
+  const fault = Module.HEAPU32[(offer >> 2) + 2] === 1 ? '' : text(offer);
   Module._VerdlowAnswerImport(0);
   Module._VerdlowFree(at);
   return fault && `the stored city: ${fault}`;

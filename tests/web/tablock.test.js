@@ -5,7 +5,8 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { makeTabLock } = require('../../web/tablock');
+// The page's own module, as the browser loads it.
+const TabLock = import('../../web/tablock.js');
 
 // A browser profile as the tab lock sees it: one storage, one lock manager
 // (the Web Locks a tab uses: ifAvailable, a signal, steal), one message bus
@@ -144,6 +145,7 @@ function makeProfile() {
 // saves it when asked to hand it over, and writes only while it owns the
 // city. told lists what the lock told the page.
 async function openPage(profile, id, { locks } = {}) {
+  const { makeTabLock } = await TabLock;
   const tab = profile.openTab(id);
   if (locks) tab.locks = locks(tab.locks);
   const page = { tab, told: [], read: undefined, ownerAtRead: undefined };

@@ -21,9 +21,10 @@ const hide = (page) => page.evaluate(() => {
 // The city in play as the game holds it, read from the module: for a tab
 // that has stopped and shows no window.
 async function cityInPlay(page) {
-  return Buffer.from(await page.evaluate(() => {
+  return Buffer.from(await page.evaluate(async () => {
+    const { Module } = await import(new URL('bridge.js', document.baseURI).href);
     const record = Module._VerdlowExport() >> 2;
-    return [...HEAPU8.subarray(HEAPU32[record], HEAPU32[record] + HEAPU32[record + 1])];
+    return [...Module.HEAPU8.subarray(Module.HEAPU32[record], Module.HEAPU32[record] + Module.HEAPU32[record + 1])];
   }));
 }
 
