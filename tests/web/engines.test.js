@@ -26,7 +26,9 @@ const Chosen = (process.env.VERDLOW_ENGINES || Object.keys(Engines).join(',')).s
 
 // ---- The save file ------------------------------------------------------------
 
-const { DamagedKey, Town, header, kindAt, freeCells, withMonth, stored, fillStorage } = require('./pages');
+const {
+  StorageKey, DamagedKey, Town, header, kindAt, freeCells, withKind, withMonth, stored, fillStorage,
+} = require('./pages');
 const NewCity = { money: 1000000, season: 1, year: 1900, month: 1 };
 
 // ---- The page, through the driver ----------------------------------------------
@@ -67,6 +69,46 @@ async function hoverOver(tab, selector) {
   await tab.move(p.x, p.y);
 }
 const chooseTool = (tab, i) => tab.click(`#Selector${i}`);
+
+// ---- Touch, where the automation has it ---------------------------------------
+
+// A phone held upright: 390 x 844 page pixels at 3 device pixels each.
+const openPhone = (s) => openPage(s, { width: 390, height: 844, ratio: 3, touch: true });
+async function cellPoint(tab, col, row) {
+  const p = await mapPoint(tab, col * 13 + 6, row * 13 + 6);
+  return [p.x, p.y];
+}
+async function tapCell(tab, col, row) {
+  await tab.touch('touchStart', await cellPoint(tab, col, row));
+  await tab.touch('touchEnd');
+}
+async function tapOn(tab, selector) {
+  const p = await tab.centre(selector);
+  await tab.touch('touchStart', [p.x, p.y]);
+  await tab.touch('touchEnd');
+}
+// The Bulldoze button shows on touch screens only: where the automation
+// touches without one (Firefox's), it is pressed as a tap would press it.
+async function pressBulldoze(tab) {
+  if (await tab.evaluate(() => matchMedia('(any-pointer: coarse)').matches)) return tapOn(tab, '#bulldoze');
+  return tab.evaluate(() => document.getElementById('bulldoze').click());
+}
+const centreOf = (box) => [box.x + box.width / 2, box.y + box.height / 2];
+// Two fingers on either side of a point, aslant as a hand pinches, from
+// `from` page pixels away from it on each axis to `to`.
+async function pinchAt(tab, [x, y], from, to, steps = 8) {
+  const fingers = (d) => [[x - d, y - d], [x + d, y + d]];
+  await tab.touch('touchStart', ...fingers(from));
+  for (let i = 1; i <= steps; ++i) await tab.touch('touchMove', ...fingers(from + (to - from) * i / steps));
+  await tab.touch('touchEnd');
+}
+// Two fingers 60 page pixels apart moved together by [dx, dy].
+async function panBy(tab, [x, y], [dx, dy], steps = 8) {
+  const fingers = (f) => [[x - 30 + dx * f, y + dy * f], [x + 30 + dx * f, y + dy * f]];
+  await tab.touch('touchStart', ...fingers(0));
+  for (let i = 1; i <= steps; ++i) await tab.touch('touchMove', ...fingers(i / steps));
+  await tab.touch('touchEnd');
+}
 const frame = (tab) => tab.runFor(50);
 
 async function menu(tab, id) {
@@ -96,6 +138,15 @@ async function chooseImport(tab, bytes, name = 'city.bin', answer = true) {
   if (answer) await tab.waitUntil(async () => Boolean(await text(tab, 'notice')), { what: `the import of ${name}` });
   return tab.dialogs[asked];
 }
+// The city in play as the game holds it, read from the module: no download,
+// each of which takes room from the page in WebKit's MiniBrowser.
+async function cityInPlay(tab) {
+  return Buffer.from(await tab.evaluate(async () => {
+    const { Module } = await import(new URL('bridge.js', document.baseURI).href);
+    const record = Module._VerdlowExport() >> 2;
+    return [...Module.HEAPU8.subarray(Module.HEAPU32[record], Module.HEAPU32[record] + Module.HEAPU32[record + 1])];
+  }));
+}
 async function importCity(tab, bytes) {
   await chooseImport(tab, bytes);
   assert.match(await text(tab, 'notice'), /^Imported/);
@@ -122,12 +173,25 @@ async function noErrors(...tabs) {
 // ---- The scenarios: each runs once in every engine ------------------------------
 
 const Scenarios = {
-  async 'start-up: the new city, its caption and title, stored at once'(s) {
+  async 'start-up: the new city, its caption and title, the controls and their tooltips, stored at once'(s) {
     const tab = await openPage(s);
     const caption = 'Verdlow - $1000000  JAN  1900';
     assert.equal(await text(tab, 'Caption'), caption);
     assert.equal(await tab.evaluate(() => document.title), caption.replace(/ +/g, ' '));  // folded
+    assert.deepEqual(await tab.evaluate(() => ['lblZone', 'lblZNum', 'lblLV', 'lblSPOP', 'lblGrowth', 'lblPOP',
+      'lblINCOME', 'lblINCOME2', 'mnuFile', 'mnuNew', 'mnuImport', 'mnuExport', 'mnuExit']
+      .filter((id) => document.querySelectorAll(`#${id}`).length !== 1)), [], 'controls missing or doubled');
     assert.equal(await tab.evaluate(() => document.querySelectorAll('canvas[id^=Selector]').length), 37);
+    assert.deepEqual(await tab.evaluate(() => [10, 33].map((i) => document.getElementById(`Selector${i}`).title)),
+      ['Road: T-junction, $2,000', 'Tree, free']);
+    // The zone title in its small bold face, last year's income in black, the
+    // year before's in the table's grey darkened to read at 4.5:1.
+    const looks = await tab.evaluate(() => ['lblZNum', 'lblZone', 'lblINCOME', 'lblINCOME2'].map((id) => {
+      const style = getComputedStyle(document.getElementById(id));
+      return `${style.fontWeight} ${style.color}`;
+    }));
+    assert.deepEqual(looks, ['700 rgb(0, 0, 0)', '400 rgb(0, 0, 0)', '400 rgb(0, 0, 0)',
+      '400 rgb(108, 108, 108)']);
     assert.deepEqual(await tab.evaluate(() => {
       const c = document.getElementById('pbSCREEN');
       return [c.width, c.height, c.getBoundingClientRect().left - document.getElementById('content').getBoundingClientRect().left];
@@ -155,6 +219,7 @@ const Scenarios = {
       await hoverOver(tab, '#lblPOP');
       await frame(tab);
       const want = desktopFrame(c.save, c.season);
+      assert.deepEqual([want.width, want.height], [377, 325]);
       const got = await canvasPixels(tab);
       assert.equal(got.length, want.rgba.length, c.what);
       let differ = 0;
@@ -167,15 +232,27 @@ const Scenarios = {
     await tab.profile.close();
   },
 
-  async 'the mouse builds, paints a road by dragging, and bulldozes with the right button'(s) {
+  async 'the mouse chooses a tool, builds, paints a road by dragging, and bulldozes with the right button'(s) {
     const tab = await openPage(s);
+    // The border moves to the chosen button.
+    const border = (i) => tab.evaluate((i) => {
+      const d = document.getElementById(`Selector${i}`).getContext('2d').getImageData(0, 0, 1, 1).data;
+      return d[0] + d[1] + d[2];
+    }, i);
+    assert.equal(await border(0), 0);
     await chooseTool(tab, 21);
+    assert.equal(await border(21), 0);
+    assert.notEqual(await border(0), 0);
     await hover(tab, 4, 4);
     assert.equal(await text(tab, 'lblZNum'), 'Open Space');
     assert.equal(await text(tab, 'lblLV'), '$100');
     // A 2 x 2 building: a second press on it charges nothing.
     await clickCell(tab, 4, 4);
     await clickCell(tab, 4, 4);
+    let city = await exportCity(tab);
+    assert.deepEqual([header(city).money, kindAt(city, 4, 4)], [1000000 - 300000, 21]);
+    await hover(tab, 4, 4);
+    assert.equal(await text(tab, 'lblZone'), 'Residential');
     await chooseTool(tab, 0);
     await clickCell(tab, 10, 2);
     await chooseTool(tab, 10);
@@ -183,7 +260,7 @@ const Scenarios = {
     await tab.down();
     for (const col of [2, 3, 4]) await hover(tab, col, 20);
     await tab.up();
-    let city = await exportCity(tab);
+    city = await exportCity(tab);
     assert.equal(header(city).money, 1000000 - 300000 - 90000 - 4 * 2000);
     assert.deepEqual([kindAt(city, 4, 4), kindAt(city, 10, 2)], [21, 0]);
     assert.deepEqual([1, 2, 3, 4, 5].map((c) => kindAt(city, c, 20)), [10, 10, 10, 10, 100]);
@@ -206,6 +283,8 @@ const Scenarios = {
     await tab.runFor(5050);
     assert.match(await text(tab, 'Caption'), / {2}FEB 1900 /);
     await importCity(tab, withMonth(Town, 12, 1923));
+    const imported = header(await stored(tab));
+    assert.deepEqual([imported.year, imported.month], [1923, 12]);
     await tab.runFor(5050);
     assert.match(await text(tab, 'Caption'), / {2}JAN 1924 /);
     assert.notEqual(await text(tab, 'lblINCOME'), '-');
@@ -253,6 +332,24 @@ const Scenarios = {
   async 'Import refuses what is not a city with a sentence, and asks before it brings one in'(s) {
     const tab = await openPage(s);
     const fresh = await exportCity(tab);
+    const question = 'Replace the city in play ($1,000,000, JAN 1900) with town_june.bin ($250,000, JUNE 1923)?';
+    assert.equal(await chooseImport(tab, Town, 'town_june.bin', false), question);
+    assert.ok((await exportCity(tab)).equals(fresh), 'a no changes nothing');
+    assert.ok((await stored(tab)).equals(fresh));
+    assert.equal(await text(tab, 'Caption'), 'Verdlow - $1000000  JAN  1900');
+    assert.equal(await chooseImport(tab, Town, 'town_june.bin', true), question);
+    assert.equal(await text(tab, 'notice'), 'Imported town_june.bin.');
+    assert.equal(await text(tab, 'Caption'), 'Verdlow - $250000  JUNE  1923');
+    assert.ok((await exportCity(tab)).equals(Town));
+    assert.ok((await stored(tab)).equals(Town));
+
+    // The city in play differs from the stored one: neither may change.
+    await chooseTool(tab, 33);
+    await clickCell(tab, ...freeCells(Town)[0]);
+    const played = await exportCity(tab);
+    assert.ok(!played.equals(Town));
+    const caption = await text(tab, 'Caption');
+    const png = fs.readFileSync(path.join(Root, 'assets/readme/window.png'));
     const changed = (offset, value) => {
       const b = Buffer.from(Town);
       b.writeInt16LE(value, offset);
@@ -261,26 +358,28 @@ const Scenarios = {
     const refused = [
       ['notes.txt', Buffer.from('Remember to buy milk and bread.\n\n'), 'it is 33 bytes long, and a city is 27,560.'],
       ['empty.bin', Buffer.alloc(0), 'it is empty, and a city is 27,560 bytes.'],
+      ['seven.bin', Town.subarray(0, 7), 'it is 7 bytes long, and a city is 27,560.'],
+      ['window.png', png, `its season is ${png.readInt16LE(4)}, and a season is 1 to 4.`],
       ['cut.bin', Town.subarray(0, 20000), 'it is 20,000 bytes long, and a city is 27,560.'],
       ['k777.bin', changed(10 + 38 * (25 * 2 + 3), 777),
         'the tile in column 3, row 4 is of kind 777, which the game never makes.'],
+      ['s0.bin', changed(4, 0), 'its season is 0, and a season is 1 to 4.'],
       ['m13.bin', changed(8, 13), 'its month is 13, and a month is 1 to 12.'],
       ['Städte 町.txt', Buffer.from('x'), 'it is 1 byte long, and a city is 27,560.'],
     ];
     for (const [name, bytes, why] of refused) {
       assert.equal(await chooseImport(tab, bytes, name), null, `${name}: no question`);
       assert.equal(await text(tab, 'notice'), `${name} is not a Verdlow city: ${why}`);
-      assert.ok((await exportCity(tab)).equals(fresh), name);
-      assert.ok((await stored(tab)).equals(fresh), name);
+      assert.ok((await cityInPlay(tab)).equals(played), name);
+      assert.ok((await stored(tab)).equals(Town), name);
+      assert.equal(await text(tab, 'Caption'), caption, name);
     }
-    const question = 'Replace the city in play ($1,000,000, JAN 1900) with town_june.bin ($250,000, JUNE 1923)?';
-    assert.equal(await chooseImport(tab, Town, 'town_june.bin', false), question);
-    assert.ok((await exportCity(tab)).equals(fresh), 'a no changes nothing');
-    assert.ok((await stored(tab)).equals(fresh));
-    assert.equal(await chooseImport(tab, Town, 'town_june.bin', true), question);
-    assert.equal(await text(tab, 'notice'), 'Imported town_june.bin.');
-    assert.equal(await text(tab, 'Caption'), 'Verdlow - $250000  JUNE  1923');
-    assert.ok((await stored(tab)).equals(Town));
+
+    // What follows a city's bytes is not read; a name of any script is kept.
+    const longer = Buffer.concat([withMonth(Town, 6, 1930), Buffer.alloc(5000, 0xff)]);
+    assert.equal(await chooseImport(tab, longer, 'Städte 町.bin', true),
+      'Replace the city in play ($250,000, JUNE 1923) with Städte 町.bin ($250,000, JUNE 1930)?');
+    assert.ok((await stored(tab)).equals(longer.subarray(0, SaveFileSize)));
     await noErrors(tab);
     await tab.profile.close();
   },
@@ -317,6 +416,10 @@ const Scenarios = {
       assert.equal(await focused(), want, keys.join(' '));
     }
     assert.equal(await visible(tab, 'fileMenu'), false);
+    // Focus goes back where it was: here, to the menu's title.
+    await tab.click('#mnuFile');
+    await tab.press('Escape');
+    assert.deepEqual([await visible(tab, 'fileMenu'), await focused()], [false, 'mnuFile']);
     // Enter runs the focused item; the mnemonics still do.
     for (const keys of [['End', 'ArrowUp', 'Enter'], ['p']]) {
       await tab.press('Alt+f');
@@ -373,9 +476,9 @@ const Scenarios = {
     await tab.profile.close();
   },
 
-  // As in page.test.js: device pixels per game pixel, a whole step or null
-  // for the largest fit. An engine that cannot set a pixel ratio takes the
-  // cases at 1.
+  // Device pixels per game pixel: a whole step, or null for the largest fit,
+  // where each canvas holds its picture at the next step up. An engine that
+  // cannot set a pixel ratio takes the cases at 1.
   async 'the window fits every screen: whole steps where they fill it, never scrolled'(s) {
     const tab = await openPage(s);
     const cases = [
@@ -394,14 +497,14 @@ const Scenarios = {
       const got = await tab.evaluate(() => {
         const page = document.documentElement;
         const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
-        return { window: box('window'), line: box('toolLine'),
+        return { window: box('window'), line: box('toolLine'), tool: document.getElementById('toolLine').textContent,
           scrolls: page.scrollWidth > page.clientWidth || page.scrollHeight > page.clientHeight,
           canvas: document.getElementById('pbSCREEN').width };
       });
       const { window: win, line } = got;
       assert.ok(win.left >= 0 && win.top >= 0 && win.right <= width + 0.01 && line.bottom <= height + 0.01,
         `${what}: window ${JSON.stringify(win)}, tool line ${JSON.stringify(line)}`);
-      assert.ok(line.top >= win.bottom - 0.01, `${what}: tool line under the window`);
+      assert.ok(line.top >= win.bottom - 0.01 && got.tool !== '', `${what}: tool line under the window`);
       assert.equal(got.scrolls, false, `${what}: scrolls`);
       assert.ok(Math.max(win.width / width, win.height / height) >= 0.75, `${what}: fills ${win.width} x ${win.height}`);
       const shown = win.width * ratio / 547;
@@ -437,10 +540,14 @@ const Scenarios = {
     }
   },
 
-  // What another page wrote under the city's key is kept aside as it was,
-  // and said; a storage that other pages of the site filled before the game
-  // came is said at once. (Exit first, so the game does not save over it.)
-  async 'a stored value that is no city is kept aside and said; a full storage is said at start-up'(s) {
+  // What is stored under the city's key but is no whole city (another page
+  // wrote it, it was cut short, or it breaks the game's rules) is kept aside
+  // under its own key as it was, beside any kept before, and said; the city
+  // the game mends from it is stored at once and passes the game's own
+  // Import. A storage that other pages of the site filled before the game
+  // came is said at start-up, once: the saves after it say nothing more.
+  // (Exit first, so the game does not save over what the test stores.)
+  async 'a stored value that is no city is kept aside and said; a full storage is said at start-up, once'(s) {
     const tab = await openPage(s);
     const reloadWith = async (...changes) => {
       await menu(tab, 'mnuExit');
@@ -448,16 +555,46 @@ const Scenarios = {
       await tab.reload();
       await started(tab);
     };
-    const value = 'my old city, please keep it!';
-    await reloadWith([(value) => localStorage.setItem('verdlow/save.bin', value), value]);
-    assert.equal((await stored(tab, DamagedKey)).toString(), value);
-    assert.equal(await visible(tab, 'notice'), true);
-    assert.match(await text(tab, 'notice'), /^The saved city was damaged: /);
-    assert.equal((await stored(tab)).length, SaveFileSize);
+    const storing = (items) => {
+      localStorage.clear();
+      for (const [key, value] of items) localStorage.setItem(key, value);
+    };
+    const [col, row] = freeCells(Town)[0];
+    const text64 = (bytes) => bytes.toString('base64');
+    const cases = [
+      { what: 'text, not base64', value: 'my old city, please keep it!' },
+      { what: 'a city cut short', value: text64(Town.subarray(0, 100)) },
+      { what: 'a lone structure cell', value: text64(withKind(Town, col, row, 200)) },
+      { what: 'an unknown kind', value: text64(withKind(Town, col, row, 77)) },
+      { what: 'month 13', value: text64(withMonth(Town, 13)) },
+      { what: 'a second damaged city', value: text64(Town.subarray(0, 9)), before: text64(Buffer.from('first')) },
+    ];
+    for (const c of cases) {
+      await reloadWith([storing, [[StorageKey, c.value], ...(c.before ? [[DamagedKey, c.before]] : [])]]);
+      // Kept as the bytes stored: decoded where they were base64, else the text.
+      const was = c.what.startsWith('text') ? Buffer.from(c.value) : Buffer.from(c.value, 'base64');
+      if (c.before) assert.equal((await stored(tab, DamagedKey)).toString(), 'first', c.what);
+      assert.ok((await stored(tab, c.before ? `${DamagedKey}.2` : DamagedKey)).equals(was), c.what);
+      assert.equal(await visible(tab, 'notice'), true, c.what);
+      assert.match(await text(tab, 'notice'), /^The saved city was damaged: /, c.what);
+      const city = await exportCity(tab);
+      assert.equal(city.length, SaveFileSize, c.what);
+      assert.ok((await stored(tab)).equals(city), c.what);
+      assert.notEqual(await chooseImport(tab, city, 'mended.bin', false), null, `${c.what}: Import takes it`);
+    }
 
-    await reloadWith([() => localStorage.removeItem('verdlow/save.bin')], [fillStorage]);
+    await reloadWith([storing, []], [fillStorage]);
     assert.equal(await visible(tab, 'notice'), true);
-    assert.match(await text(tab, 'notice'), /^This browser will not keep your city /);
+    assert.match(await text(tab, 'notice'), /^This browser will not keep your city .*File → Export city…/);
+    assert.equal(await stored(tab), null);
+    await tab.move(5, 5);
+    await tab.down();
+    await tab.up();
+    assert.equal(await visible(tab, 'notice'), false);
+    await importCity(tab, withMonth(Town, 12));
+    await tab.runFor(5050);  // the year turn, which saves
+    assert.match(await text(tab, 'Caption'), / {2}JAN 1924 /);
+    assert.doesNotMatch(await text(tab, 'notice'), /will not keep/);
     assert.equal(await stored(tab), null);
     await noErrors(tab);
     await tab.profile.close();
@@ -484,75 +621,220 @@ const Scenarios = {
     }
   },
 
-  // Where the automation has touch: a phone held upright.
-  async 'touch: a tap shows a cell, a tap on it again builds, a drag paints, a hold only looks, Bulldoze clears, two fingers zoom the map'(s, t) {
+  // Where the automation has touch, on a phone held upright.
+  async 'touch: a tap shows a cell, a tap on it again builds, a drag paints, a held finger only looks'(s, t) {
     if (!s.engine.can.touch) return t.skip(`no touch in ${s.engine.name}'s automation`);
-    const tab = await openPage(s, { width: 390, height: 844, ratio: 3, touch: true });
-    const at = async (col, row) => {
-      const p = await mapPoint(tab, col * 13 + 6, row * 13 + 6);
-      return [p.x, p.y];
-    };
-    const tap = async (col, row) => {
-      await tab.touch('touchStart', await at(col, row));
-      await tab.touch('touchEnd');
-    };
-    await chooseTool(tab, 0);
+    const tab = await openPhone(s);
+    const tap = (col, row) => tapCell(tab, col, row);
+    await tapOn(tab, '#Selector0');
+    // From the first touch until the first build the tool line says how to build.
+    const hint = 'Tap a cell to see it, tap it again to build';
+    assert.equal(await text(tab, 'toolLine'), hint);
     await tap(3, 3);
     assert.equal(await text(tab, 'lblZNum'), 'Open Space');
     assert.equal(await text(tab, 'lblLV'), '$100');
+    assert.equal(await text(tab, 'toolLine'), hint);
     await tap(3, 3);
+    assert.equal(await text(tab, 'toolLine'), 'Small residential zone, $90,000');
     // A tap on another cell moves the look there; only the next one builds.
     await tap(5, 3);
     await tap(6, 3);
     await tap(6, 3);
+    // A touch elsewhere (here another tool) ends the look.
+    await tap(8, 3);
+    await tapOn(tab, '#Selector1');
+    await tap(8, 3);
     let city = await exportCity(tab);
-    assert.deepEqual([3, 5, 6].map((col) => kindAt(city, col, 3)), [0, 100, 0]);
+    assert.deepEqual([3, 5, 6, 8].map((col) => kindAt(city, col, 3)), [0, 100, 0, 100]);
+    assert.equal(header(city).money, 1000000 - 2 * 90000);
 
-    // A road painted by a finger once it is past its first moments, from
-    // where it touched.
-    await chooseTool(tab, 10);
-    await tab.touch('touchStart', await at(1, 12));
-    await tab.runFor(200);
-    for (const col of [2, 3, 4]) await tab.touch('touchMove', await at(col, 12));
-    await tab.touch('touchEnd');
+    // A road painted by a finger: once the finger is past its first moments,
+    // as it goes, and from where it touched.
+    await tapOn(tab, '#Selector10');
+    assert.equal(await text(tab, 'toolLine'), 'Road: T-junction, $2,000');
+    for (const row of [10, 12]) {
+      await tab.touch('touchStart', await cellPoint(tab, 1, row));
+      if (row === 12) await tab.runFor(200);
+      for (const col of [2, 3, 4]) await tab.touch('touchMove', await cellPoint(tab, col, row));
+      await tab.touch('touchEnd');
+    }
     city = await exportCity(tab);
-    assert.deepEqual([1, 2, 3, 4, 5].map((c) => kindAt(city, c, 12)), [10, 10, 10, 10, 100]);
-    assert.equal(header(city).money, 1000000 - 2 * 90000 - 4 * 2000);
+    for (const row of [10, 12]) {
+      assert.deepEqual([1, 2, 3, 4, 5].map((c) => kindAt(city, c, row)), [10, 10, 10, 10, 100], `row ${row}`);
+    }
+    const painted = header(city).money;
+    assert.equal(painted, 1000000 - 2 * 90000 - 8 * 2000);
 
-    // A held finger only looks; the Bulldoze mode clears the cell shown.
-    await tab.touch('touchStart', await at(3, 3));
-    await tab.runFor(600);
-    await tab.touch('touchEnd');
-    assert.equal(kindAt(await exportCity(tab), 3, 3), 0);
-    await tab.evaluate(() => document.getElementById('bulldoze').click());
-    await tap(3, 3);
-    await tap(3, 3);
-    assert.equal(kindAt(await exportCity(tab), 3, 3), 100);
-
-    // Two fingers spread over the map's centre zoom the map alone, six times
-    // over; a tap there picks the cell under the finger; pinched back, the map
-    // is fitted again.
-    const fitted = await tab.box('#pbSCREEN');
-    const palette = await tab.box('#Selector10');
-    const [x, y] = [fitted.x + fitted.width / 2, fitted.y + fitted.height / 2];
-    const pinch = async (from, to) => {
-      const fingers = (d) => [[x - d, y - d], [x + d, y + d]];
-      await tab.touch('touchStart', ...fingers(from));
-      for (let i = 1; i <= 8; ++i) await tab.touch('touchMove', ...fingers(from + (to - from) * i / 8));
+    // A finger held still only looks, on a building or on the cell shown; one
+    // held, then dragged, looks along its way. What a hold looked at last is
+    // the cell shown, for a tap to build.
+    const hold = async (col, row, along = []) => {
+      await tab.touch('touchStart', await cellPoint(tab, col, row));
+      await tab.runFor(600);
+      for (const c of along) await tab.touch('touchMove', await cellPoint(tab, c, row));
       await tab.touch('touchEnd');
     };
-    await pinch(10, 60);
-    const zoomed = await tab.box('#pbSCREEN');
-    assert.ok(Math.abs(zoomed.width / fitted.width - 6) < 0.5, `zoomed ${zoomed.width / fitted.width} times`);
-    assert.deepEqual(await tab.box('#Selector10'), palette);
-    assert.equal(await tab.evaluate(() => visualViewport.scale), 1);
-    await chooseTool(tab, 10);
-    await tap(14, 12);
-    await tap(14, 12);
+    await hold(3, 3);
+    await hold(12, 3);
+    await hold(12, 3);
+    await hold(1, 16, [2, 3, 4]);
+    assert.equal(await text(tab, 'lblZNum'), 'Open Space');
     city = await exportCity(tab);
-    assert.deepEqual([13, 14, 15].map((col) => kindAt(city, col, 12)), [100, 10, 100]);
-    await pinch(60, 10);
-    assert.deepEqual(await tab.box('#pbSCREEN'), fitted);
+    assert.deepEqual([kindAt(city, 3, 3), kindAt(city, 12, 3)], [0, 100]);
+    assert.deepEqual([1, 2, 3, 4].map((c) => kindAt(city, c, 16)), [100, 100, 100, 100]);
+    assert.equal(header(city).money, painted);
+    await tap(4, 16);
+    assert.equal(kindAt(await exportCity(tab), 4, 16), 10);
+    await noErrors(tab);
+    await tab.profile.close();
+  },
+
+  // Bulldoze mode on the tool line: the two taps that build clear instead, as
+  // the right button does; nothing else clears.
+  async 'touch: Bulldoze mode clears the cell shown at the next tap, and choosing a tool ends it'(s, t) {
+    if (!s.engine.can.touch) return t.skip(`no touch in ${s.engine.name}'s automation`);
+    const tab = await openPhone(s);
+    const tap = (col, row) => tapCell(tab, col, row);
+    const mode = () => tab.evaluate(() => document.getElementById('bulldoze').getAttribute('aria-pressed'));
+    await tapOn(tab, '#Selector10');
+    for (const col of [3, 4]) {
+      await tap(col, 3);
+      await tap(col, 3);
+    }
+    const built = await exportCity(tab);
+    assert.deepEqual([kindAt(built, 3, 3), kindAt(built, 4, 3)], [10, 10]);
+    assert.deepEqual(await tab.evaluate(() => {
+      const b = document.getElementById('bulldoze');
+      return [b.tagName, b.textContent, b.getAttribute('aria-pressed')];
+    }), ['BUTTON', 'Bulldoze', 'false']);
+    await pressBulldoze(tab);
+    assert.equal(await mode(), 'true');
+    assert.match(await text(tab, 'toolLine'), /clear/);
+
+    // The first tap shows; a tap on the cell shown clears it, for its land value.
+    await tap(3, 3);
+    assert.equal(kindAt(await exportCity(tab), 3, 3), 10);
+    await tap(3, 3);
+    // A tap, a hold and a drag only look.
+    await tap(4, 3);
+    await tab.touch('touchStart', await cellPoint(tab, 4, 3));
+    await tab.runFor(600);
+    await tab.touch('touchEnd');
+    await tab.touch('touchStart', await cellPoint(tab, 4, 3));
+    for (const col of [5, 6, 7]) await tab.touch('touchMove', await cellPoint(tab, col, 3));
+    await tab.touch('touchEnd');
+    const city = await exportCity(tab);
+    assert.deepEqual([3, 4, 5, 6, 7].map((c) => kindAt(city, c, 3)), [100, 10, 100, 100, 100]);
+    const landValue = built.readInt32LE(10 + 38 * (25 * 3 + 3) + 4);
+    assert.equal(header(city).money, header(built).money + landValue);
+
+    // Choosing a tool ends the mode: two taps build again.
+    await tapOn(tab, '#Selector10');
+    assert.equal(await mode(), 'false');
+    assert.equal(await text(tab, 'toolLine'), 'Road: T-junction, $2,000');
+    await tap(3, 3);
+    await tap(3, 3);
+    assert.equal(kindAt(await exportCity(tab), 3, 3), 10);
+    // The button turns it off as well as on.
+    await pressBulldoze(tab);
+    await pressBulldoze(tab);
+    assert.equal(await mode(), 'false');
+    // A tool chosen from a keyboard (a tablet's) ends the mode too.
+    await pressBulldoze(tab);
+    await tab.evaluate(() => document.getElementById('Selector14').focus());
+    await tab.press('Enter');
+    assert.equal(await mode(), 'false');
+    await noErrors(tab);
+    await tab.profile.close();
+  },
+
+  // Two fingers on the map zoom it inside its frame up to cells a fingertip
+  // covers, and pan it; the rest of the window stays as it was, and the page
+  // itself never zooms under them. One finger plays on the zoomed map as on
+  // the fitted one, on the cell under it.
+  async 'two fingers zoom and pan the map in its frame, and a tap lands on the cell under the finger'(s, t) {
+    if (!s.engine.can.touch) return t.skip(`no touch in ${s.engine.name}'s automation`);
+    const tab = await openPhone(s);
+    const tap = (col, row) => tapCell(tab, col, row);
+    const boxOf = (selector) => tab.box(selector);
+    // What must keep its place and size: the window, its frame for the map,
+    // the palette, the Status panel and the tool bar.
+    const others = async () => {
+      const boxes = [];
+      for (const selector of ['#window', '#pbSCREENFrame', '#Selector0', '#Selector36', '#lblZone',
+        '#lblINCOME2', '#toolBar', '#bulldoze']) boxes.push(await boxOf(selector));
+      return boxes;
+    };
+    const pageScale = () => tab.evaluate(() => visualViewport.scale);
+    await tapOn(tab, '#Selector10');
+    const place = await boxOf('#pbSCREEN');
+    const fixed = await others();
+    const cellPx = async () => (await boxOf('#pbSCREEN')).width / 29;
+    assert.ok(await cellPx() < 10);
+
+    // Spread far: the largest zoom, a cell a fingertip wide or more.
+    await pinchAt(tab, centreOf(place), 10, 100);
+    const largest = await cellPx();
+    assert.ok(largest >= 44 && largest <= 64, `a cell ${largest} page pixels wide`);
+    assert.equal(await pageScale(), 1);
+    assert.deepEqual(await others(), fixed);
+    for (const b of fixed) assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.width <= 390 && b.y + b.height <= 844);
+
+    // Taps just inside a cell's corners, a sixth of a game pixel from its
+    // edges (two device pixels), build on that cell and no other.
+    const cornerTap = async (col, row, corner) => {
+      const inside = corner ? 13 - 1 / 6 : 1 / 6;
+      const p = await mapPoint(tab, col * 13 + inside, row * 13 + inside);
+      for (let i = 0; i < 2; ++i) {
+        await tab.touch('touchStart', [p.x, p.y]);
+        await tab.touch('touchEnd');
+      }
+    };
+    await cornerTap(14, 12, false);
+    await cornerTap(15, 13, true);
+    let city = await exportCity(tab);
+    const around = (col, row) => [[0, 0], [-1, 0], [1, 0], [0, -1], [0, 1]].map(([c, r]) => kindAt(city, col + c, row + r));
+    assert.deepEqual(around(14, 12), [10, 100, 100, 100, 100]);
+    assert.deepEqual(around(15, 13), [10, 100, 100, 100, 100]);
+
+    // Two fingers together pan the zoomed map by as much as they move, and
+    // never past its edge; one finger still plays where it lands.
+    const before = await boxOf('#pbSCREEN');
+    await panBy(tab, centreOf(place), [40, -25]);
+    let after = await boxOf('#pbSCREEN');
+    assert.ok(Math.abs(after.x - before.x - 40) < 0.5 && Math.abs(after.y - before.y + 25) < 0.5,
+      `moved by ${after.x - before.x}, ${after.y - before.y}`);
+    assert.equal(after.width, before.width);
+    await tap(13, 13);
+    await tap(13, 13);
+    assert.equal(kindAt(await exportCity(tab), 13, 13), 10);
+    for (let i = 0; i < 6; ++i) await panBy(tab, [place.x + 40, place.y + 30], [200, 200]);
+    // (Firefox lays the map out to a device pixel, a third of a page pixel here.)
+    after = await boxOf('#pbSCREEN');
+    assert.ok(Math.abs(after.x - place.x) < 0.5 && Math.abs(after.y - place.y) < 0.5, 'the top left at the frame\'s');
+    for (let i = 0; i < 9; ++i) await panBy(tab, [place.x + place.width - 40, place.y + place.height - 10], [-200, -200]);
+    after = await boxOf('#pbSCREEN');
+    assert.ok(Math.abs(after.x + after.width - place.x - place.width) < 0.5, 'the right edge at the frame\'s');
+    assert.ok(Math.abs(after.y + after.height - place.y - place.height) < 0.5, 'the bottom edge at the frame\'s');
+    assert.equal(await pageScale(), 1);
+
+    // Pinched back, the map is fitted again, and taps land as before.
+    await pinchAt(tab, centreOf(place), 100, 10);
+    assert.deepEqual(await boxOf('#pbSCREEN'), place);
+    await tap(3, 3);
+    await tap(3, 3);
+    city = await exportCity(tab);
+    assert.equal(kindAt(city, 3, 3), 10);
+    assert.equal(header(city).money, 1000000 - 4 * 2000);
+    assert.deepEqual(await others(), fixed);
+
+    // Between whole steps the map is drawn a step larger and shrunk smoothly:
+    // from 2 device pixels per game pixel, 2.8 is drawn at 3.
+    await pinchAt(tab, centreOf(place), 20, 28);
+    assert.deepEqual(await tab.evaluate(() => {
+      const c = document.getElementById('pbSCREEN');
+      return [c.width, getComputedStyle(c).imageRendering];
+    }), [377 * 3, 'auto']);
     await noErrors(tab);
     await tab.profile.close();
   },
@@ -567,12 +849,16 @@ const Scenarios = {
     const second = await first.profile.newTab(s.server.url + '?clock');
     await second.waitFor(() => !document.getElementById('waiting').hidden, null, { what: 'the second tab to wait' });
     assert.equal(await text(second, 'Caption'), '');
+    if (!(await first.evaluate(() => window.__harness.visibility.includes('hidden')))) {
+      assert.equal(kindAt(await stored(first), 3, 3), 100, 'no save before the take-over');
+    }
     await second.click('#takeOver');
     await started(second);
     await first.waitFor(() => !document.getElementById('elsewhere').hidden, null, { what: 'the first tab to stop' });
     assert.equal(await visible(first, 'pbSCREEN'), false);
     assert.equal(kindAt(await stored(second), 3, 3), 0, 'the first saved when asked');
     assert.equal(kindAt(await exportCity(second), 3, 3), 0, 'the second plays the saved city');
+    assert.equal(await visible(second, 'waiting'), false);
 
     // The stopped tab no longer saves, and a tab that waited plays once the
     // playing one closes. (Hidden and shown, the second has stored a city

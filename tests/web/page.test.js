@@ -1,6 +1,9 @@
 // The browser version played in headless chromium through real pointer
-// events. The page's clock is Playwright's: no timer fires unless a test
-// lets time pass, so frames, months and birds come exactly when asked.
+// events: what takes chromium's own automation (the DevTools protocol, a
+// script before the page's, a profile on disk); what every engine does is
+// played in engines.test.js, once per engine. The page's clock is
+// Playwright's: no timer fires unless a test lets time pass, so frames,
+// months and birds come exactly when asked.
 'use strict';
 
 const { test } = require('node:test');
@@ -9,14 +12,12 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { Root, WebDir, SaveFileSize, serve, launch, blockedProfile, canvasPixels, pixel } = require('./helpers');
+const { Root, WebDir, SaveFileSize, serve, launch, canvasPixels, pixel } = require('./helpers');
 const {
-  StorageKey, DamagedKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
-  kindAt, freeCells, withKind, withMonth, mapPoint, cell, hover, click, chooseTool, stored, fillStorage,
+  StorageKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
+  kindAt, freeCells, withMonth, mapPoint, cell, hover, click, chooseTool, stored,
 } = require('./pages');
 const { decodePng } = require('./png');
-
-const Snapshot = process.env.VERDLOW_SNAPSHOT || path.join(Root, 'build/check/snapshot');
 
 useBrowser();
 
@@ -53,131 +54,6 @@ async function importCity(page, buffer) {
 const text = (page, id) => page.locator(`#${id}`).textContent();
 
 
-// The frame the desktop's snapshot tool composes for a save (no cursor, no birds).
-function desktopFrame(save, season) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-snapshot-'));
-  try {
-    fs.writeFileSync(path.join(dir, 'save.bin'), save);
-    execFileSync(Snapshot, { cwd: dir, env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
-    return decodePng(fs.readFileSync(path.join(dir, `verdlow-${season}.png`)));
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-test('start-up: the new city, its caption, the controls and their tooltips', async () => {
-  const page = await openPage();
-  const caption = 'Verdlow - $1000000  JAN  1900';
-  assert.equal(await text(page, 'Caption'), caption);  // spaces kept
-  assert.equal(await page.title(), caption.replace(/ +/g, ' '));  // the browser folds them
-  for (const id of ['lblZone', 'lblZNum', 'lblLV', 'lblSPOP', 'lblGrowth', 'lblPOP', 'lblINCOME',
-    'lblINCOME2', 'mnuFile', 'mnuNew', 'mnuImport', 'mnuExport', 'mnuExit']) {
-    assert.equal(await page.locator(`#${id}`).count(), 1, id);
-  }
-  assert.equal(await page.locator('canvas[id^=Selector]').count(), 37);
-  assert.equal(await page.getAttribute('#Selector10', 'title'), 'Road: T-junction, $2,000');
-  assert.equal(await page.getAttribute('#Selector33', 'title'), 'Tree, free');
-  // The zone title in its small bold face, last year's income in black, the
-  // year before's in the table's grey darkened to read at 4.5:1.
-  const looks = await page.evaluate(() => ['lblZNum', 'lblZone', 'lblINCOME', 'lblINCOME2'].map((id) => {
-    const style = getComputedStyle(document.getElementById(id));
-    return `${style.fontWeight} ${style.color}`;
-  }));
-  assert.deepEqual(looks, ['700 rgb(0, 0, 0)', '400 rgb(0, 0, 0)', '400 rgb(0, 0, 0)',
-    '400 rgb(108, 108, 108)']);
-  const size = await page.evaluate(() => {
-    const c = document.getElementById('pbSCREEN');
-    return [c.width, c.height, c.getBoundingClientRect().left - document.getElementById('content').getBoundingClientRect().left];
-  });
-  assert.deepEqual(size, [377, 325, 10]);  // 8 + the 2-pixel frame
-  // The new city is stored at once: a browser that will not keep it is found
-  // out before the player builds.
-  assert.deepEqual(header(await stored(page)), { money: 1000000, season: 1, year: 1900, month: 1 });
-  assert.equal(await page.isVisible('#notice'), false);
-  await frame(page);
-  assert.match(await text(page, 'Caption'), /^Verdlow - \$1000000  JAN 1900   Crime:0$/);
-  const city = await exportCity(page);
-  assert.deepEqual(header(city), { money: 1000000, season: 1, year: 1900, month: 1 });
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
-
-// Same code, same pixels: the page's map after a frame, with the cursor
-// hidden (a move over a label) and before the first bird, against the
-// frame the desktop composes for the same save.
-test('the map canvas holds the desktop frame of the same city', async (t) => {
-  if (!fs.existsSync(Snapshot)) return t.skip(`no snapshot tool at ${Snapshot}`);
-  const page = await openPage();
-  // The page's own new city (its land, drawn at start-up), then a town.
-  const cases = [
-    { what: 'new city', save: await exportCity(page), season: 'winter' },
-    { what: 'imported town', save: withMonth(Town, 7), season: 'summer' },
-  ];
-  for (const c of cases) {
-    if (c.what !== 'new city') await importCity(page, c.save);
-    await page.hover('#lblPOP');
-    await frame(page);
-    const want = desktopFrame(c.save, c.season);
-    assert.deepEqual([want.width, want.height], [377, 325]);
-    const got = await canvasPixels(page);
-    let differ = 0;
-    for (let i = 0; i < got.length; i += 4) {
-      if (got[i] !== want.rgba[i] || got[i + 1] !== want.rgba[i + 1] || got[i + 2] !== want.rgba[i + 2]) ++differ;
-    }
-    assert.equal(differ, 0, `${c.what}: ${differ} pixels differ`);
-  }
-  await page.context().close();
-});
-
-test('choosing a tool, hovering, building and bulldozing', async () => {
-  const page = await openPage();
-  // The border moves to the chosen button.
-  const border = (i) => page.evaluate((i) => {
-    const d = document.getElementById(`Selector${i}`).getContext('2d').getImageData(0, 0, 1, 1).data;
-    return d[0] + d[1] + d[2];
-  }, i);
-  assert.equal(await border(0), 0);
-  await chooseTool(page, 21);
-  assert.equal(await border(21), 0);
-  assert.notEqual(await border(0), 0);
-
-  await hover(page, 4, 4);
-  assert.equal(await text(page, 'lblZNum'), 'Open Space');
-  assert.equal(await text(page, 'lblLV'), '$100');
-
-  // A 2 x 2 building: a second press on it charges nothing.
-  await click(page, 4, 4);
-  await click(page, 4, 4);
-  let city = await exportCity(page);
-  assert.equal(header(city).money, 1000000 - 300000);
-  assert.equal(kindAt(city, 4, 4), 21);
-  await hover(page, 4, 4);
-  assert.equal(await text(page, 'lblZone'), 'Residential');
-
-  // A small zone.
-  await chooseTool(page, 0);
-  await click(page, 10, 2);
-  // A road painted by dragging across four cells.
-  await chooseTool(page, 10);
-  await hover(page, 1, 20);
-  await page.mouse.down();
-  for (const col of [2, 3, 4]) await hover(page, col, 20);
-  await page.mouse.up();
-  city = await exportCity(page);
-  assert.equal(header(city).money, 1000000 - 300000 - 90000 - 4 * 2000);
-  assert.equal(kindAt(city, 10, 2), 0);
-  assert.deepEqual([1, 2, 3, 4, 5].map((c) => kindAt(city, c, 20)), [10, 10, 10, 10, 100]);
-
-  // Bulldozing pays back the land value.
-  await hover(page, 10, 2);
-  const value = Number((await text(page, 'lblLV')).slice(1));
-  await click(page, 10, 2, 'right');
-  city = await exportCity(page);
-  assert.equal(header(city).money, 1000000 - 300000 - 90000 - 4 * 2000 + value);
-  assert.equal(kindAt(city, 10, 2), 100);
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
 
 test('the cursor is black, then green where it may build and red where it may not', async () => {
   const page = await openPage();
@@ -210,51 +86,6 @@ test('the cursor is black, then green where it may build and red where it may no
   await page.context().close();
 });
 
-test('a month passes, and the year turn books and saves the city', async () => {
-  const page = await openPage();
-  await page.clock.runFor(5050);
-  assert.match(await text(page, 'Caption'), /  FEB 1900 /);
-  await importCity(page, withMonth(Town, 12, 1923));
-  assert.deepEqual([header(await stored(page)).year, header(await stored(page)).month], [1923, 12]);
-  await page.clock.runFor(5050);
-  assert.match(await text(page, 'Caption'), /  JAN 1924 /);
-  assert.notEqual(await text(page, 'lblINCOME'), '-');
-  const saved = header(await stored(page));
-  assert.deepEqual([saved.year, saved.month], [1924, 1]);
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
-
-test('import and export move a city byte for byte, and a reload keeps it', async () => {
-  const page = await openPage();
-  await importCity(page, Town);
-  assert.match(await text(page, 'Caption'), /^Verdlow - \$250000  JUNE  1923$/);
-  assert.ok((await exportCity(page)).equals(Town));
-  assert.ok((await stored(page)).equals(Town));
-
-  // Closing the page saves the city as it stands.
-  const free = freeCells(Town);
-  await chooseTool(page, 33);
-  await click(page, ...free[0]);
-  const played = await exportCity(page);
-  assert.ok(!played.equals(Town));
-  await page.reload();
-  await started(page);
-  assert.ok((await exportCity(page)).equals(played));
-
-  // Exit ends the game without saving: a reload brings back the last save.
-  await click(page, ...free[1]);
-  assert.ok(!(await exportCity(page)).equals(played));
-  await menu(page, 'mnuExit');
-  assert.equal(await page.isVisible('#ended'), true);
-  assert.equal(await page.isVisible('#pbSCREEN'), false);
-  await page.reload();
-  await started(page);
-  assert.ok((await exportCity(page)).equals(played));
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
-
 test('a damaged stored city starts as start-up reads it, and play goes on', async () => {
   const noise = Buffer.alloc(100 * 1024);
   for (let i = 0, x = 12345; i < noise.length; ++i) {
@@ -283,77 +114,6 @@ test('a damaged stored city starts as start-up reads it, and play goes on', asyn
     assert.deepEqual(page.errors, [], c.what);
     await page.context().close();
   }
-});
-
-// What is stored under the city's key but is no whole city (something else
-// wrote it, it was cut short, or it breaks the game's rules) is kept aside
-// under its own key as it was, beside any kept before, and said; the city the
-// game mends from it is stored at once and passes the game's own Import.
-test('a stored value that is not a whole city is kept aside and said, and the city in play is whole', async () => {
-  const [col, row] = freeCells(Town)[0];
-  const text64 = (bytes) => bytes.toString('base64');
-  const cases = [
-    { what: 'text, not base64', value: 'my old city, please keep it!' },
-    { what: 'a city cut short', value: text64(Town.subarray(0, 100)) },
-    { what: 'a lone structure cell', value: text64(withKind(Town, col, row, 200)) },
-    { what: 'an unknown kind', value: text64(withKind(Town, col, row, 77)) },
-    { what: 'month 13', value: text64(withMonth(Town, 13)) },
-    { what: 'a second damaged city', value: text64(Town.subarray(0, 9)), before: text64(Buffer.from('first')) },
-  ];
-  for (const c of cases) {
-    const page = await openPage([(items) => { for (const [key, value] of items) localStorage.setItem(key, value); },
-      [[StorageKey, c.value], ...(c.before ? [[DamagedKey, c.before]] : [])]]);
-    // Kept as the bytes stored: decoded where they were base64, else the text.
-    const was = c.what.startsWith('text') ? Buffer.from(c.value) : Buffer.from(c.value, 'base64');
-    if (c.before) assert.equal((await stored(page, DamagedKey)).toString(), 'first', c.what);
-    assert.ok((await stored(page, c.before ? `${DamagedKey}.2` : DamagedKey)).equals(was), c.what);
-    assert.equal(await page.isVisible('#notice'), true, c.what);
-    assert.match(await text(page, 'notice'), /^The saved city was damaged: /, c.what);
-    const city = await exportCity(page);
-    assert.ok((await stored(page)).equals(city), c.what);
-    assert.notEqual(await chooseImport(page, city, 'mended.bin', false), null, `${c.what}: Import takes it`);
-    assert.deepEqual(page.errors, [], c.what);
-    await page.context().close();
-  }
-});
-
-test('Import refuses a file that is not a city with a sentence, and changes nothing', async () => {
-  const page = await openPage();
-  await importCity(page, Town);
-  // The city in play differs from the stored one: neither may change.
-  await chooseTool(page, 33);
-  await click(page, ...freeCells(Town)[0]);
-  const played = await exportCity(page);
-  assert.ok(!played.equals(Town));
-  const caption = await text(page, 'Caption');
-
-  const png = fs.readFileSync(path.join(Root, 'assets/readme/window.png'));
-  const changed = (offset, value) => {
-    const b = Buffer.from(Town);
-    b.writeInt16LE(value, offset);
-    return b;
-  };
-  const files = [
-    ['notes.txt', Buffer.from('Remember to buy milk and bread.\n\n'), 'it is 33 bytes long, and a city is 27,560.'],
-    ['empty.bin', Buffer.alloc(0), 'it is empty, and a city is 27,560 bytes.'],
-    ['seven.bin', Town.subarray(0, 7), 'it is 7 bytes long, and a city is 27,560.'],
-    ['window.png', png, `its season is ${png.readInt16LE(4)}, and a season is 1 to 4.`],
-    ['cut.bin', Town.subarray(0, 20000), 'it is 20,000 bytes long, and a city is 27,560.'],
-    ['k777.bin', changed(10 + 38 * (25 * 2 + 3), 777),
-      'the tile in column 3, row 4 is of kind 777, which the game never makes.'],
-    ['s0.bin', changed(4, 0), 'its season is 0, and a season is 1 to 4.'],
-    ['m13.bin', changed(8, 13), 'its month is 13, and a month is 1 to 12.'],
-    ['Städte 町.txt', Buffer.from('x'), 'it is 1 byte long, and a city is 27,560.'],
-  ];
-  for (const [name, bytes, why] of files) {
-    assert.equal(await chooseImport(page, bytes, name), null, `${name}: no question`);
-    assert.equal(await text(page, 'notice'), `${name} is not a Verdlow city: ${why}`);
-    assert.ok((await exportCity(page)).equals(played), name);
-    assert.ok((await stored(page)).equals(Town), name);
-    assert.equal(await text(page, 'Caption'), caption, name);
-  }
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
 });
 
 // The game's own rules for buildings: a structure cell with no 2 x 2
@@ -389,30 +149,6 @@ test('Import refuses a city whose buildings are not whole, and changes nothing',
     await frame(page);
     assert.ok((await canvasPixels(page)).equals(picture), `${name}: the map picture changed`);
   }
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
-
-test('a city comes in only after a yes to the question that names both', async () => {
-  const page = await openPage();
-  const fresh = await exportCity(page);
-  const question = await chooseImport(page, Town, 'town_june.bin', false);
-  assert.equal(question,
-    'Replace the city in play ($1,000,000, JAN 1900) with town_june.bin ($250,000, JUNE 1923)?');
-  assert.ok((await exportCity(page)).equals(fresh));
-  assert.ok((await stored(page)).equals(fresh));
-  assert.equal(await text(page, 'Caption'), 'Verdlow - $1000000  JAN  1900');
-
-  assert.equal(await chooseImport(page, Town, 'town_june.bin', true), question);
-  assert.equal(await text(page, 'notice'), 'Imported town_june.bin.');
-  assert.ok((await exportCity(page)).equals(Town));
-  assert.ok((await stored(page)).equals(Town));
-
-  // What follows a city's bytes is not read; a name of any script is kept.
-  const longer = Buffer.concat([withMonth(Town, 6, 1930), Buffer.alloc(5000, 0xff)]);
-  assert.equal(await chooseImport(page, longer, 'Städte 町.bin', true),
-    'Replace the city in play ($250,000, JUNE 1923) with Städte 町.bin ($250,000, JUNE 1930)?');
-  assert.ok((await stored(page)).equals(longer.subarray(0, SaveFileSize)));
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
@@ -463,43 +199,14 @@ test('a tab hidden or frozen, then killed, keeps what was built', async () => {
   }
 });
 
-test('one tab per city: a second tab waits, or takes the city over', async () => {
-  const first = await openPage();
-  await chooseTool(first, 0);
-  await click(first, 3, 3);
-  const waiting = (page) => page.isVisible('#waiting');
-
-  // The second tab waits without starting; asked, the first saves and stops.
-  const second = await openTab(first.context(), { waitForStart: false });
-  await second.waitForSelector('#waiting');
-  assert.equal(await text(second, 'Caption'), '');
-  assert.equal(kindAt(await stored(first), 3, 3), 100);
-  await second.click('#takeOver');
-  await started(second);
-  assert.equal(await first.isVisible('#elsewhere'), true);
-  assert.equal(await first.isVisible('#pbSCREEN'), false);
-  assert.equal(kindAt(await stored(second), 3, 3), 0);
-  assert.equal(kindAt(await exportCity(second), 3, 3), 0);
-  assert.equal(await waiting(second), false);
-
-  // The stopped tab no longer saves; the playing one does as it closes, and
-  // a tab that waited plays its city.
-  await click(second, 5, 5);
-  const third = await openTab(first.context(), { waitForStart: false });
-  await third.waitForSelector('#waiting');
-  await first.close({ runBeforeUnload: true });
-  assert.equal(kindAt(await stored(second), 5, 5), 100);
-  assert.equal(await waiting(third), true);
-  await second.close({ runBeforeUnload: true });
-  await started(third);
-  assert.equal(kindAt(await exportCity(third), 5, 5), 0);
-  assert.deepEqual([...first.errors, ...second.errors, ...third.errors], []);
-  await third.context().close();
-
-  // Without Web Locks, tabs play as they always did.
+// The waiting and the take-over are engine scenarios; a browser without Web
+// Locks is one only chromium can fake.
+test('one tab per city: without Web Locks, tabs play as they always did', async () => {
   const old = await openPage(() => { delete Navigator.prototype.locks; });
   const beside = await openTab(old.context());
-  assert.equal(await waiting(beside), false);
+  assert.equal(await beside.isVisible('#waiting'), false);
+  assert.match(await text(beside, 'Caption'), /^Verdlow - /);
+  assert.deepEqual([...old.errors, ...beside.errors], []);
   await old.context().close();
 });
 
@@ -518,29 +225,11 @@ test('New city asks, then replaces the city in play', async () => {
   await page.context().close();
 });
 
-// A storage already full as the page opens (other pages of the site filled
-// it): the save at start-up fails and says so at once, before anything is
-// built; the saves after it (an import, the year turn) say nothing more.
-test('a storage already full is said at start-up, once, and play goes on', async () => {
-  const page = await openPage(fillStorage);
-  assert.equal(await page.isVisible('#notice'), true);
-  assert.match(await text(page, 'notice'), /^This browser will not keep your city .*File → Export city…/);
-  assert.equal(await stored(page), null);
-  await page.mouse.click(5, 5);
-  assert.equal(await page.isVisible('#notice'), false);
-  await importCity(page, withMonth(Town, 12));
-  await page.clock.runFor(5050);  // the year turn, which saves
-  assert.match(await text(page, 'Caption'), /  JAN 1924 /);
-  assert.doesNotMatch(await text(page, 'notice'), /will not keep/);
-  assert.equal(await stored(page), null);
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
-
 // A browser that blocks site data refuses the storage and the Web Locks
 // (and Firefox the tabs' channel too): the game plays all the same and says
-// in one sentence that this browser will not keep the city. Chromium's own
-// setting (the profile's cookies blocked), and each refusal alone.
+// in one sentence that this browser will not keep the city. Each refusal
+// alone; chromium's own setting (the profile's cookies blocked) is an engine
+// scenario.
 test('site data blocked: the game plays, and says that the city will not be kept', async () => {
   const denied = 'new DOMException("The request was denied.", "SecurityError")';
   const refusals = [
@@ -563,16 +252,6 @@ test('site data blocked: the game plays, and says that the city will not be kept
     const page = await openPage({ content: r.init });
     await playsAndSays(page, r.what, r.kept);
     await page.context().close();
-  }
-  const profile = blockedProfile();
-  const context = await launch(profile);
-  try {
-    await context.clock.install({ time: 0 });
-    await context.clock.pauseAt(1000);
-    await playsAndSays(await openTab(context), 'cookies blocked', false);
-  } finally {
-    await context.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
 });
 
@@ -740,11 +419,6 @@ const at = async (page, col, row) => {
   const p = await cell(page, col, row);
   return [p.x, p.y];
 };
-
-async function tapCell(page, touch, col, row) {
-  await touch('touchStart', await at(page, col, row));
-  await touch('touchEnd');
-}
 const centreOf = (box) => [box.x + box.width / 2, box.y + box.height / 2];
 
 // Two fingers on either side of centre, aslant as a hand pinches (headless
@@ -766,51 +440,6 @@ async function panBy(touch, [x, y], [dx, dy], steps = 8) {
 
 // A phone held upright: 390 x 844 page pixels at 3 device pixels each, touch only.
 const Phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-
-test('the window fits every screen: whole steps where they fill it, never scrolled', async () => {
-  const page = await openPage();
-  const cdp = await page.context().newCDPSession(page);
-  // Device pixels per game pixel: a whole step, or null for the largest fit,
-  // where each canvas holds its picture at the next step up.
-  const cases = [
-    [360, 640, 3, null], [390, 844, 3, 2], [844, 390, 3, 2], [820, 1180, 2, null],
-    [1366, 768, 1, null], [1920, 1080, 1, 2], [800, 600, 1, 1], [320, 480, 2, 1],
-  ];
-  for (const [width, height, ratio, step] of cases) {
-    const what = `${width} x ${height} at ${ratio}`;
-    const before = await page.evaluate(() => document.getElementById('window').style.transform);
-    await cdp.send('Emulation.setDeviceMetricsOverride',
-      { width, height, deviceScaleFactor: ratio, mobile: ratio > 1 });
-    // Every case here asks for a new scale or place; without the wait the old
-    // one could pass for it.
-    await page.waitForFunction(([w, r, old]) => innerWidth === w && devicePixelRatio === r &&
-      document.getElementById('window').style.transform !== old, [width, ratio, before], { timeout: 10000 })
-      .catch(() => assert.fail(`${what}: the page did not fit itself again`));
-    const got = await page.evaluate(() => {
-      const page = document.documentElement;
-      const box = (id) => document.getElementById(id).getBoundingClientRect();
-      return { window: box('window'), line: box('toolLine'), tool: document.getElementById('toolLine').textContent,
-        scrolls: page.scrollWidth > page.clientWidth || page.scrollHeight > page.clientHeight,
-        canvas: document.getElementById('pbSCREEN').width };
-    });
-    const { window: win, line } = got;
-    assert.ok(win.left >= 0 && win.top >= 0 && win.right <= width + 0.01 && line.bottom <= height + 0.01,
-      `${what}: window ${JSON.stringify(win)}, tool line ${JSON.stringify(line)}`);
-    assert.ok(line.top >= win.bottom - 0.01 && got.tool !== '', `${what}: tool line under the window`);
-    assert.equal(got.scrolls, false, `${what}: scrolls`);
-    assert.ok(Math.max(win.width / width, win.height / height) >= 0.75, `${what}: fills ${win.width} x ${win.height}`);
-    const shown = win.width * ratio / 547;  // the window is 545 pixels wide and its border 1
-    if (step) {
-      assert.ok(Math.abs(shown - step) < 1e-3, `${what}: ${shown} device pixels per game pixel`);
-      assert.equal(got.canvas, 377, what);
-    } else {
-      assert.ok(Math.abs(shown - Math.round(shown)) > 1e-3, `${what}: ${shown}`);
-      assert.equal(got.canvas, 377 * Math.ceil(shown), what);
-    }
-  }
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
 
 // Whole steps make every game pixel an n x n block of device pixels, on the
 // zoomed map too, wherever the fingers left it and whatever the window's own
@@ -868,221 +497,9 @@ test('at whole steps the map on screen is its canvas scaled by the step, fitted 
   }
 });
 
-test('touch: a tap shows a cell, a tap on it again builds, a drag paints, a held finger only looks', async () => {
-  const page = await openPage(null, Phone);
-  const touch = touchScreen(page);
-  const tap = (col, row) => tapCell(page, touch, col, row);
-  await page.tap('#Selector0');
-  // From the first touch until the first build the tool line says how to build.
-  const hint = 'Tap a cell to see it, tap it again to build';
-  assert.equal(await text(page, 'toolLine'), hint);
-  await tap(3, 3);
-  assert.equal(await text(page, 'lblZNum'), 'Open Space');
-  assert.equal(await text(page, 'lblLV'), '$100');
-  assert.equal(await text(page, 'toolLine'), hint);
-  await tap(3, 3);
-  assert.equal(await text(page, 'toolLine'), 'Small residential zone, $90,000');
-  // A tap on another cell moves the look there; only the next one builds.
-  await tap(5, 3);
-  await tap(6, 3);
-  await tap(6, 3);
-  // A touch elsewhere (here another tool) ends the look.
-  await tap(8, 3);
-  await page.tap('#Selector1');
-  await tap(8, 3);
-  let city = await exportCity(page);
-  assert.deepEqual([3, 5, 6, 8].map((col) => kindAt(city, col, 3)), [0, 100, 0, 100]);
-  assert.equal(header(city).money, 1000000 - 2 * 90000);
-
-  // A road painted by a finger: once the finger is past its first moments,
-  // as it goes, and from where it touched.
-  await page.tap('#Selector10');
-  assert.equal(await text(page, 'toolLine'), 'Road: T-junction, $2,000');
-  for (const row of [10, 12]) {
-    await touch('touchStart', await at(page, 1, row));
-    if (row === 12) await page.clock.runFor(200);
-    for (const col of [2, 3, 4]) await touch('touchMove', await at(page, col, row));
-    await touch('touchEnd');
-  }
-  city = await exportCity(page);
-  for (const row of [10, 12]) {
-    assert.deepEqual([1, 2, 3, 4, 5].map((c) => kindAt(city, c, row)), [10, 10, 10, 10, 100], `row ${row}`);
-  }
-  const painted = header(city).money;
-  assert.equal(painted, 1000000 - 2 * 90000 - 8 * 2000);
-
-  // A finger held still only looks, on a building or on the cell shown; one
-  // held, then dragged, looks along its way. What a hold looked at last is
-  // the cell shown, for a tap to build.
-  const hold = async (col, row, along = []) => {
-    await touch('touchStart', await at(page, col, row));
-    await page.clock.runFor(600);
-    for (const c of along) await touch('touchMove', await at(page, c, row));
-    await touch('touchEnd');
-  };
-  await hold(3, 3);
-  await hold(12, 3);
-  await hold(12, 3);
-  await hold(1, 16, [2, 3, 4]);
-  assert.equal(await text(page, 'lblZNum'), 'Open Space');
-  city = await exportCity(page);
-  assert.deepEqual([kindAt(city, 3, 3), kindAt(city, 12, 3)], [0, 100]);
-  assert.deepEqual([1, 2, 3, 4].map((c) => kindAt(city, c, 16)), [100, 100, 100, 100]);
-  assert.equal(header(city).money, painted);
-  await tap(4, 16);
-  assert.equal(kindAt(await exportCity(page), 4, 16), 10);
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
-
-// Bulldoze mode on the tool line: the two taps that build clear instead, as
-// the right button does; nothing else clears.
-test('touch: Bulldoze mode clears the cell shown at the next tap, and choosing a tool ends it', async () => {
-  const page = await openPage(null, Phone);
-  const touch = touchScreen(page);
-  const tap = (col, row) => tapCell(page, touch, col, row);
-  const mode = () => page.getAttribute('#bulldoze', 'aria-pressed');
-  await page.tap('#Selector10');
-  for (const col of [3, 4]) {
-    await tap(col, 3);
-    await tap(col, 3);
-  }
-  const built = await exportCity(page);
-  assert.deepEqual([kindAt(built, 3, 3), kindAt(built, 4, 3)], [10, 10]);
-  assert.deepEqual(await page.evaluate(() => document.getElementById('bulldoze').tagName), 'BUTTON');
-  await page.getByRole('button', { name: 'Bulldoze', pressed: false }).tap();
-  assert.equal(await mode(), 'true');
-  assert.match(await text(page, 'toolLine'), /clear/);
-
-  // The first tap shows; a tap on the cell shown clears it, for its land value.
-  await tap(3, 3);
-  assert.equal(kindAt(await exportCity(page), 3, 3), 10);
-  await tap(3, 3);
-  // A tap, a hold and a drag only look.
-  await tap(4, 3);
-  await touch('touchStart', await at(page, 4, 3));
-  await page.clock.runFor(600);
-  await touch('touchEnd');
-  await touch('touchStart', await at(page, 4, 3));
-  for (const col of [5, 6, 7]) await touch('touchMove', await at(page, col, 3));
-  await touch('touchEnd');
-  let city = await exportCity(page);
-  assert.deepEqual([3, 4, 5, 6, 7].map((c) => kindAt(city, c, 3)), [100, 10, 100, 100, 100]);
-  const landValue = built.readInt32LE(10 + 38 * (25 * 3 + 3) + 4);
-  assert.equal(header(city).money, header(built).money + landValue);
-
-  // Choosing a tool ends the mode: two taps build again.
-  await page.tap('#Selector10');
-  assert.equal(await mode(), 'false');
-  assert.equal(await text(page, 'toolLine'), 'Road: T-junction, $2,000');
-  await tap(3, 3);
-  await tap(3, 3);
-  assert.equal(kindAt(await exportCity(page), 3, 3), 10);
-  // The button turns it off as well as on.
-  await page.tap('#bulldoze');
-  await page.tap('#bulldoze');
-  assert.equal(await mode(), 'false');
-  // A tool chosen from a keyboard (a tablet's) ends the mode too.
-  await page.tap('#bulldoze');
-  await page.focus('#Selector14');
-  await page.keyboard.press('Enter');
-  assert.equal(await mode(), 'false');
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
-
-// Two fingers on the map zoom it inside its frame up to cells a fingertip
-// covers, and pan it; the rest of the window stays as it was, and the page
-// itself never zooms under them. One finger plays on the zoomed map as on the
-// fitted one, on the cell under it.
-test('two fingers zoom and pan the map in its frame, and a tap lands on the cell under the finger', async () => {
-  const page = await openPage(null, Phone);
-  const touch = touchScreen(page);
-  const tap = (col, row) => tapCell(page, touch, col, row);
-  const boxOf = (selector) => page.locator(selector).boundingBox();
-  // What must keep its place and size: the window, its frame for the map,
-  // the palette, the Status panel and the tool bar.
-  const others = () => Promise.all(['#window', '#pbSCREENFrame', '#Selector0', '#Selector36', '#lblZone',
-    '#lblINCOME2', '#toolBar', '#bulldoze'].map(boxOf));
-  const pageScale = () => page.evaluate(() => visualViewport.scale);
-  await page.tap('#Selector10');
-  const place = await boxOf('#pbSCREEN');
-  const fixed = await others();
-  const cellPx = async () => (await boxOf('#pbSCREEN')).width / 29;
-  assert.ok(await cellPx() < 10);
-
-  // Spread far: the largest zoom, a cell a fingertip wide or more.
-  await pinchAt(touch, centreOf(place), 10, 100);
-  const largest = await cellPx();
-  assert.ok(largest >= 44 && largest <= 64, `a cell ${largest} page pixels wide`);
-  assert.equal(await pageScale(), 1);
-  assert.deepEqual(await others(), fixed);
-  for (const b of fixed) assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.width <= 390 && b.y + b.height <= 844);
-
-  // Taps just inside a cell's corners, a sixth of a game pixel from its
-  // edges (two device pixels), build on that cell and no other.
-  const cornerTap = async (col, row, corner) => {
-    const inside = corner ? 13 - 1 / 6 : 1 / 6;
-    const p = await mapPoint(page, col * 13 + inside, row * 13 + inside);
-    for (let i = 0; i < 2; ++i) {
-      await touch('touchStart', [p.x, p.y]);
-      await touch('touchEnd');
-    }
-  };
-  await cornerTap(14, 12, false);
-  await cornerTap(15, 13, true);
-  let city = await exportCity(page);
-  const around = (col, row) => [[0, 0], [-1, 0], [1, 0], [0, -1], [0, 1]].map(([c, r]) => kindAt(city, col + c, row + r));
-  assert.deepEqual(around(14, 12), [10, 100, 100, 100, 100]);
-  assert.deepEqual(around(15, 13), [10, 100, 100, 100, 100]);
-
-  // Two fingers together pan the zoomed map by as much as they move, and
-  // never past its edge; one finger still plays where it lands.
-  let before = await boxOf('#pbSCREEN');
-  await panBy(touch, centreOf(place), [40, -25]);
-  let after = await boxOf('#pbSCREEN');
-  assert.ok(Math.abs(after.x - before.x - 40) < 0.5 && Math.abs(after.y - before.y + 25) < 0.5,
-    `moved by ${after.x - before.x}, ${after.y - before.y}`);
-  assert.equal(after.width, before.width);
-  await tap(13, 13);
-  await tap(13, 13);
-  assert.equal(kindAt(await exportCity(page), 13, 13), 10);
-  for (let i = 0; i < 6; ++i) await panBy(touch, [place.x + 40, place.y + 30], [200, 200]);
-  after = await boxOf('#pbSCREEN');
-  assert.deepEqual([after.x, after.y], [place.x, place.y]);
-  for (let i = 0; i < 9; ++i) await panBy(touch, [place.x + place.width - 40, place.y + place.height - 10], [-200, -200]);
-  after = await boxOf('#pbSCREEN');
-  assert.ok(Math.abs(after.x + after.width - place.x - place.width) < 0.5, 'the right edge at the frame\'s');
-  assert.ok(Math.abs(after.y + after.height - place.y - place.height) < 0.5, 'the bottom edge at the frame\'s');
-  assert.equal(await pageScale(), 1);
-
-  // Pinched back, the map is fitted again, and taps land as before.
-  await pinchAt(touch, centreOf(place), 100, 10);
-  assert.deepEqual(await boxOf('#pbSCREEN'), place);
-  await tap(3, 3);
-  await tap(3, 3);
-  city = await exportCity(page);
-  assert.equal(kindAt(city, 3, 3), 10);
-  assert.equal(header(city).money, 1000000 - 4 * 2000);
-  assert.deepEqual(await others(), fixed);
-
-  // Between whole steps the map is drawn a step larger and shrunk smoothly:
-  // from 2 device pixels per game pixel, 2.8 is drawn at 3.
-  await pinchAt(touch, centreOf(place), 20, 28);
-  assert.deepEqual(await page.evaluate(() => {
-    const c = document.getElementById('pbSCREEN');
-    return [c.width, getComputedStyle(c).imageRendering];
-  }), [377 * 3, 'auto']);
-
-  // Anywhere else two fingers still zoom the page, as the browser does.
-  const status = await boxOf('#lblLV');
-  await pinchAt(touch, centreOf(status), 10, 60);
-  assert.ok(await pageScale() > 1, 'the page zooms beside the map');
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
-
-test('two fingers never spend, and a swipe from the left edge stays on the page', async () => {
+// A tap, a drag, a hold, Bulldoze mode, and two fingers that zoom and pan the
+// map are engine scenarios; what takes the DevTools protocol is here.
+test('two fingers never spend, zoom the page beside the map, and a swipe from the left edge stays on the page', async () => {
   const page = await openPage(null, Phone);
   // A page to go back to.
   await page.goto(session.server.url + '?again');
@@ -1136,40 +553,11 @@ test('two fingers never spend, and a swipe from the left edge stays on the page'
   const city = await exportCity(page);
   assert.equal(kindAt(city, 10, 10), 10);
   assert.equal(header(city).money, header(before).money - 2000);
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
 
-test('the File menu from the keyboard', async () => {
-  const page = await openPage();
-  const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
-  const cases = [
-    [['Alt+f'], 'mnuNew'],
-    [['ArrowDown'], 'mnuImport'],
-    [['ArrowUp', 'ArrowUp'], 'mnuExit'],
-    [['ArrowDown'], 'mnuNew'],
-    [['End'], 'mnuExit'],
-    [['Home', 'ArrowDown', 'ArrowDown'], 'mnuExport'],
-    // Back to the map, which had the focus.
-    [['Escape'], 'pbSCREEN'],
-  ];
-  for (const [keys, want] of cases) {
-    for (const key of keys) await page.keyboard.press(key);
-    assert.equal(await focused(), want, keys.join(' '));
-  }
-  assert.equal(await page.isVisible('#fileMenu'), false);
-  // Focus goes back where it was: here, to the menu's title.
-  await page.click('#mnuFile');
-  await page.keyboard.press('Escape');
-  assert.deepEqual([await page.isVisible('#fileMenu'), await focused()], [false, 'mnuFile']);
-  // Enter runs the focused item; the mnemonics still do.
-  for (const keys of [['End', 'ArrowUp', 'Enter'], ['p']]) {
-    await page.keyboard.press('Alt+f');
-    const [download] = await Promise.all([page.waitForEvent('download'),
-      (async () => { for (const key of keys) await page.keyboard.press(key); })()]);
-    assert.equal(download.suggestedFilename(), 'save.bin', keys.join(' '));
-    assert.equal(await page.isVisible('#fileMenu'), false);
-  }
+  // Beside the map two fingers still zoom the page, as the browser does.
+  assert.equal(await page.evaluate(() => visualViewport.scale), 1);
+  await pinchAt(touch, centreOf(await page.locator('#lblLV').boundingBox()), 10, 60);
+  assert.ok(await page.evaluate(() => visualViewport.scale) > 1, 'the page zooms beside the map');
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
@@ -1244,8 +632,10 @@ test('a notice goes at the next action or after 10 seconds', async () => {
   await page.context().close();
 });
 
-// A profile kept on disk, as an installed app has; the worker is the page's own.
-test('installable, and a reload with no network plays', async () => {
+// A profile kept on disk, as an installed app has; the worker is the page's
+// own. (That the worker plays the page with the server gone is an engine
+// scenario.)
+test('installable as an app', async () => {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-profile-'));
   const own = await serve();
   const context = await launch(profile);
@@ -1259,13 +649,6 @@ test('installable, and a reload with no network plays', async () => {
     const cdp = await context.newCDPSession(page);
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
-
-    own.close();
-    await context.setOffline(true);
-    await page.reload();
-    await started(page);
-    await page.waitForFunction(() => performance.getEntriesByName('verdlow-first-frame').length > 0);
-    assert.match(await text(page, 'Caption'), /^Verdlow - \$1000000/);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
