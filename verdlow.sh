@@ -52,8 +52,8 @@ node_packages() {
     echo "${p[@]}"
 }
 
-# The browser version in build/web: index.html, style.css, verdlow.js and
-# verdlow.wasm, a static folder any web server can serve.
+# The browser version in build/web: index.html, style.css, the page's scripts
+# and verdlow.wasm, a static folder any web server can serve.
 build_web() {
     # emscripten's optimiser needs Debian's node-acorn, which a node that is
     # not Debian's own cannot find without this.
