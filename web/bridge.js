@@ -38,11 +38,15 @@ const loaded = new Promise((settle) => {
         .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)))
         .then((module) => (buildOf(module) === PageBuild ? module : null), () => null);
     });
-  // Fetches and compiles the module, and runs it only if it is of this
-  // build. A module of another build is fetched once more past the
-  // browser's cache, which may still hold the last deploy's.
+  // The module is fetched and compiled while its script loads, and run only
+  // if it is of this build. A module of another build is fetched once more
+  // past the browser's cache, which may still hold the last deploy's.
+  // A failed fetch is reported where the module is run, not by a page of
+  // another build that never runs it.
+  const fetched = fetchModule();
+  fetched.catch(() => {});
   Module.instantiateWasm = (imports, receive) => {
-    fetchModule()
+    fetched
       .then((module) => module || fetchModule({ cache: 'no-cache' }))
       .then((module) => {
         if (!module) return settle(false);
