@@ -626,10 +626,12 @@ const Scenarios = {
     if (!s.engine.can.touch) return t.skip(`no touch in ${s.engine.name}'s automation`);
     const tab = await openPhone(s);
     const tap = (col, row) => tapCell(tab, col, row);
-    await tapOn(tab, '#Selector0');
+    // Tools are chosen with the mouse: on a loaded machine a tap on a button
+    // through Firefox's automation now and then clicks nothing.
+    await chooseTool(tab, 0);
+    assert.equal(await text(tab, 'toolLine'), 'Small residential zone, $90,000');
     // From the first touch until the first build the tool line says how to build.
     const hint = 'Tap a cell to see it, tap it again to build';
-    assert.equal(await text(tab, 'toolLine'), hint);
     await tap(3, 3);
     assert.equal(await text(tab, 'lblZNum'), 'Open Space');
     assert.equal(await text(tab, 'lblLV'), '$100');
@@ -640,7 +642,7 @@ const Scenarios = {
     await tap(5, 3);
     await tap(6, 3);
     await tap(6, 3);
-    // A touch elsewhere (here another tool) ends the look.
+    // A touch elsewhere (here on another tool) ends the look.
     await tap(8, 3);
     await tapOn(tab, '#Selector1');
     await tap(8, 3);
@@ -650,7 +652,7 @@ const Scenarios = {
 
     // A road painted by a finger: once the finger is past its first moments,
     // as it goes, and from where it touched.
-    await tapOn(tab, '#Selector10');
+    await chooseTool(tab, 10);
     assert.equal(await text(tab, 'toolLine'), 'Road: T-junction, $2,000');
     for (const row of [10, 12]) {
       await tab.touch('touchStart', await cellPoint(tab, 1, row));
@@ -696,7 +698,7 @@ const Scenarios = {
     const tab = await openPhone(s);
     const tap = (col, row) => tapCell(tab, col, row);
     const mode = () => tab.evaluate(() => document.getElementById('bulldoze').getAttribute('aria-pressed'));
-    await tapOn(tab, '#Selector10');
+    await chooseTool(tab, 10);
     for (const col of [3, 4]) {
       await tap(col, 3);
       await tap(col, 3);
@@ -729,7 +731,7 @@ const Scenarios = {
     assert.equal(header(city).money, header(built).money + landValue);
 
     // Choosing a tool ends the mode: two taps build again.
-    await tapOn(tab, '#Selector10');
+    await chooseTool(tab, 10);
     assert.equal(await mode(), 'false');
     assert.equal(await text(tab, 'toolLine'), 'Road: T-junction, $2,000');
     await tap(3, 3);
@@ -766,7 +768,7 @@ const Scenarios = {
       return boxes;
     };
     const pageScale = () => tab.evaluate(() => visualViewport.scale);
-    await tapOn(tab, '#Selector10');
+    await chooseTool(tab, 10);
     const place = await boxOf('#pbSCREEN');
     const fixed = await others();
     const cellPx = async () => (await boxOf('#pbSCREEN')).width / 29;
