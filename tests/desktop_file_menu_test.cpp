@@ -98,7 +98,7 @@ struct FileMenu : StartedWindow {
         Month = 8;
         Season = 3;
         Year = 1907;
-        Form1.lblINCOME = "777";
+        IncomeThisYear = 777;
         RenderTiles();
         OnMainDrawTimer();
         form->SyncFromLogic();

@@ -489,12 +489,12 @@ TEST_F(PlayWindow, IncomeLabelsAfterEachYearTurn) {
     };
     Map(3, 3).Kind = 14;  // a road piece costs $60 a year
     turnYear();
-    const QString first = QString::fromStdString(Form1.lblINCOME);
+    const QString first = QString::fromStdString(IncomeText(IncomeThisYear));
     EXPECT_NE(first, "-");
     EXPECT_EQ(now->text(), first);
     EXPECT_EQ(before->text(), "-");
     turnYear();
-    EXPECT_EQ(now->text(), QString::fromStdString(Form1.lblINCOME));
+    EXPECT_EQ(now->text(), QString::fromStdString(IncomeText(IncomeThisYear)));
     EXPECT_EQ(before->text(), first);
     // In those colours whatever text colour the desktop gives the window.
     QPalette blue = form->palette();

@@ -223,17 +223,17 @@ TEST_F(Monthly, YearTurnBooksTheIncomeShowsItAndSaves) {
             static_cast<int32_t>(std::nearbyint(first + 0.01 * (50 * f))) + g - 3 * 60 - 1200;
 
         EXPECT_EQ(TotalPop, 50);
-        EXPECT_EQ(Form1.lblINCOME, std::to_string(income)) << turn;
-        EXPECT_EQ(Form1.lblINCOME2, previous) << turn;
+        EXPECT_EQ(IncomeText(IncomeThisYear), std::to_string(income)) << turn;
+        EXPECT_EQ(IncomeText(IncomeLastYear), previous) << turn;
         EXPECT_EQ(Money, 500 + income) << turn;
         EXPECT_EQ(Month, 1);
-        previous = Form1.lblINCOME;
+        previous = IncomeText(IncomeThisYear);
     }
     EXPECT_EQ(Year, 1924);
 
     Money = Year = Month = 0;
     LoadCity();
-    EXPECT_EQ(Form1.lblINCOME, std::to_string(Money - 500));
+    EXPECT_EQ(IncomeText(IncomeThisYear), std::to_string(Money - 500));
     EXPECT_EQ(Year, 1924);
     EXPECT_EQ(Month, 1);
 }
@@ -259,7 +259,7 @@ TEST_F(Monthly, OneSeedGivesExactlyThisYear) {
     EXPECT_EQ(Crime, -1);  // 3 / 4 - 2 = -1.25
     // d = 1615: 855.95 -> 856; f = 307: 856 + 162.71 -> 1019; g = 203;
     // less one road (60) and one safety building (1200).
-    EXPECT_EQ(Form1.lblINCOME, "-38");
+    EXPECT_EQ(IncomeText(IncomeThisYear), "-38");
     EXPECT_EQ(Money, 962);
 }
 
@@ -276,7 +276,7 @@ TEST_F(Monthly, YearTurnIncomeWithoutPopulation) {
         MonthlyUpdate();
         EXPECT_GE(Money, c.Lo) << c.Roads;
         EXPECT_LE(Money, c.Hi) << c.Roads;
-        EXPECT_EQ(Form1.lblINCOME, std::to_string(Money));
+        EXPECT_EQ(IncomeText(IncomeThisYear), std::to_string(Money));
     }
 }
 

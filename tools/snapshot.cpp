@@ -37,7 +37,7 @@ int main() {
     for (Bird& b : Birds) b = Bird{};
     for (const auto& s : seasons) {
         Month = s.Month;
-        MonthName(Month);
+        Season = SeasonOf(Month);
         RenderTiles();  // trees follow the season
         ComposeFrame();
         if (!ToQImage(pbSCREEN).save(s.File)) {
