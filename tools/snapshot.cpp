@@ -40,7 +40,7 @@ int main() {
         Season = SeasonOf(Month);
         RenderTiles();  // trees follow the season
         ComposeFrame();
-        if (!ToQImage(pbSCREEN).save(s.File)) {
+        if (!ToQImage(Game::Picture{pbSCREEN.W, pbSCREEN.H, pbSCREEN.Px.data()}).save(s.File)) {
             std::fprintf(stderr, "snapshot: cannot write %s\n", s.File);
             return 1;
         }
