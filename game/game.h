@@ -139,6 +139,9 @@ bool CanWriteIn(const std::string& dir);
 // The size of a city file: a shell reads no more of a file to import.
 extern const int CityFileSize;
 std::vector<uint8_t> ExportCity();
+// The first rule of the city that play since the last call broke, in words;
+// empty while all hold (for a shell's tests of random play).
+std::string BrokenCityRule();
 // Tells the player a sentence with the game's next notice.
 void TellPlayer(std::string_view sentence);
 

@@ -7,6 +7,7 @@
 
 #include "birds/birds.h"
 #include "core/cityfile.h"
+#include "core/invariants.h"
 #include "core/layout.h"
 #include "core/platform.h"
 #include "core/savefile.h"
@@ -246,6 +247,10 @@ const int CityFileSize = SaveFileSize;
 
 std::vector<uint8_t> ExportCity() {
     return ::ExportCity();
+}
+
+std::string BrokenCityRule() {
+    return ::BrokenCityRule();
 }
 
 void TellPlayer(std::string_view sentence) {

@@ -83,7 +83,7 @@ function makeWindow(game) {
     canvas.width = c.w;
     canvas.height = c.h;
     canvas.dataset.hides = c.hides ? '1' : '0';
-    canvas.dataset.index = String(c.selector);
+    canvas.dataset.index = String(c.tool);
     canvas.title = c.tooltip;
     parent.append(canvas);
     return canvas;
@@ -120,7 +120,7 @@ function makeWindow(game) {
         const canvas = makeSunken(parent, c.name, c.name + 'Picture', c.x, c.y, c.w, c.h, c.hides);
         pictures.push({ canvas, picture: c.picture });
       } else if (c.kind === 'button') {
-        buttons[c.selector] = { canvas: makeButton(parent, c), picture: c.picture, tooltip: c.tooltip };
+        buttons[c.tool] = { canvas: makeButton(parent, c), picture: c.picture, tooltip: c.tooltip };
       }
     }
     mapSource.width = map.w;
