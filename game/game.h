@@ -14,8 +14,28 @@
 #include <string_view>
 #include <vector>
 
-#include "game/startup.h"  // ImportOffer, OfferImport, AnswerImport, the File commands
-#include "game/texts.h"    // TakeChangedTexts, ForgetShownTexts, TextsChanged, TakeNotice
+#include "game/texts.h"  // TakeChangedTexts, ForgetShownTexts, TextsChanged, TakeNotice
+
+// The File menu's commands, the same in every shell. Each leaves the city in
+// play as start-up would leave it (every layer redrawn, the season's land,
+// the labels, the caption) and saves it; false with a reason in *error when
+// the save failed (the city is in play all the same).
+//
+// New city, after the player said yes to Game::NewCityQuestion: fresh land
+// and the new-city values.
+bool OnNewCityCommand(std::string* error);
+// Import as one flow: the shell reads the file (its name and at least its
+// first Game::CityFileSize bytes) and offers it; the answer is a refusal, a
+// sentence to show, or the question to ask. The shell asks and passes the
+// answer on: yes brings the city in (false with a reason when the save
+// failed), no changes nothing. An answer with no question open changes
+// nothing either.
+struct ImportOffer {
+    bool Ask = false;      // false: the file is refused and Sentence says why
+    std::string Sentence;  // the refusal, or the question
+};
+ImportOffer OfferImport(std::string_view fileName, std::span<const uint8_t> bytes);
+bool AnswerImport(bool yes, std::string* error);
 
 namespace Game {
 

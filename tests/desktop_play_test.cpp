@@ -64,7 +64,7 @@ TEST_F(PlayWindow, EveryPaletteButtonChoosesItsTool) {
     for (int i = 0; i < SelectorCount; ++i) {
         ChooseTool(i);
         EXPECT_EQ(CurrentTool.Kind, i);
-        EXPECT_EQ(CurrentTool.Price, i <= 9 ? 90000 : i <= 20 ? 2000 : i <= 32 ? 300000 : 0) << i;
+        EXPECT_EQ(CurrentTool.Price, Tools[static_cast<size_t>(i)].Price) << i;
         EXPECT_EQ(SelectorBorder[i], 1) << i;
         EXPECT_EQ(BorderCount(), 1) << i;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,40 +195,33 @@ TEST_F(Monthly, CalendarStepsAndSavesOnlyAtTheYearTurn) {
     EXPECT_TRUE(std::filesystem::exists(SaveFilePath));
 }
 
-// The income draws d, f and g come after the draws of the tile pass, in that
-// order, and each share is rounded (ties to even) as it is added. With a
-// population of 50 every odd draw gives a tie, so several turns tell.
+// The income of a city of 50 people, three road pieces and a police station,
+// each turn with the generator moved on five draws more: a population of 50
+// makes every odd draw a tie, so these figures tell whether each share is
+// rounded (ties to even) as it is added, and whether the draws come after
+// the tile pass in their order. Last year's income moves to the second label.
 TEST_F(Monthly, YearTurnBooksTheIncomeShowsItAndSaves) {
+    const int32_t incomes[24] = {270, 443,  588, -128, -297, -337, 393,  93,  327, 388,  -275, 355,
+                                 85,  -233, 470, -311, -510, 170,  -165, 632, 79,  -374, 260,  125};
     Put(0, 1, KindStructure, 49);
     for (int row = 0; row < 3; ++row) Put(2, row, 14);
     Put(4, 0, 31);
-    std::string previous = "-";
+    std::optional<int32_t> previous;
     for (int turn = 0; turn < 24; ++turn) {
         Put(0, 0, 0, 1, 0);  // draws once and keeps Pop 1
-        const auto skipDraws = [turn] {
-            ResetRandom();
-            for (int i = 0; i < 5 * turn; ++i) U();
-        };
+        ResetRandom();
+        for (int i = 0; i < 5 * turn; ++i) U();
         Month = 12;
         Money = 500;
-        skipDraws();
         MonthlyUpdate();
 
-        skipDraws();
-        U();
-        const int16_t d = RandomRange(1250, 1750);
-        const int16_t f = RandomRange(100, 500);
-        const int16_t g = RandomRange(10, 1000);
-        const double first = std::nearbyint(0.01 * (50 * d));
-        const int32_t income =
-            static_cast<int32_t>(std::nearbyint(first + 0.01 * (50 * f))) + g - 3 * 60 - 1200;
-
         EXPECT_EQ(TotalPop, 50);
-        EXPECT_EQ(IncomeText(IncomeThisYear), std::to_string(income)) << turn;
-        EXPECT_EQ(IncomeText(IncomeLastYear), previous) << turn;
-        EXPECT_EQ(Money, 500 + income) << turn;
+        EXPECT_EQ(IncomeThisYear, incomes[turn]) << turn;
+        EXPECT_EQ(IncomeLastYear, previous) << turn;
+        EXPECT_EQ(IncomeText(IncomeThisYear), std::to_string(incomes[turn])) << turn;
+        EXPECT_EQ(Money, 500 + incomes[turn]) << turn;
         EXPECT_EQ(Month, 1);
-        previous = IncomeText(IncomeThisYear);
+        previous = IncomeThisYear;
     }
     EXPECT_EQ(Year, 1924);
 
