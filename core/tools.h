@@ -103,15 +103,14 @@ extern const std::array<ToolRow, ToolCount> Tools;
 constexpr int16_t KindFree = 100;
 constexpr int16_t KindStructure = 200;
 
-// The tools that tests, the demo town and the keyboard name.
+// The tools named where they are more than a row: the first of the palette,
+// the one a frame's caption takes its price from, and the crossing, whose
+// picture reaches into its neighbours.
 constexpr int16_t KindFirstTool = 0;
 constexpr int16_t KindSmallHouse = 0;
 constexpr int16_t KindRoadStraight = 14;
 constexpr int16_t KindCrossing = 20;
 constexpr int16_t KindBigHomes = 21;
-constexpr int16_t KindBigWorks = 28;
-constexpr int16_t KindBigWorksLast = 30;
-constexpr int16_t KindTree = 33;
 
 constexpr bool IsToolKind(int kind) {
     return kind >= KindFirstTool && kind < ToolCount;

@@ -27,6 +27,14 @@ static_assert(Game::ToolCount == ToolCount);
 static_assert(Game::ContentW == ContentW && Game::ContentH == ContentH);
 static_assert(Game::MapFrame == MapFrame && Game::CellPx == CellPx);
 static_assert(Game::MapW == MapW && Game::MapH == MapH);
+static_assert(static_cast<int>(Game::ControlKind::MapView) ==
+                  static_cast<int>(ControlKind::MapView) &&
+              static_cast<int>(Game::ControlKind::Frame) == static_cast<int>(ControlKind::Frame) &&
+              static_cast<int>(Game::ControlKind::Label) == static_cast<int>(ControlKind::Label) &&
+              static_cast<int>(Game::ControlKind::Picture) ==
+                  static_cast<int>(ControlKind::Picture) &&
+              static_cast<int>(Game::ControlKind::PaletteButton) ==
+                  static_cast<int>(ControlKind::PaletteButton));
 static_assert(Game::ButtonLeft == ButtonLeft && Game::ButtonRight == ButtonRight &&
               Game::ButtonMiddle == ButtonMiddle && Game::ButtonOther == ButtonOther);
 

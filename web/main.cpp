@@ -171,6 +171,14 @@ std::string NamesJson() {
         });
         names.Number("saveSize", Game::CityFileSize);
         names.String("newCityQuestion", Latin1ToUtf8(Game::NewCityQuestion));
+        // The font sizes a label tries, largest first, until its text fits.
+        names.Object("labelFontSteps", [](JsonObject& steps) {
+            for (const bool title : {false, true}) {
+                steps.Array(title ? "title" : "plain", [title](JsonArray& sizes) {
+                    for (const int px : Game::LabelFontSteps(title)) sizes.Number(px);
+                });
+            }
+        });
         names.Object("buttons", [](JsonObject& buttons) {
             buttons.Number("left", Game::ButtonLeft)
                 .Number("right", Game::ButtonRight)
