@@ -233,26 +233,26 @@ void StepBirds() {
         const int h = WrapHeading(b.Heading);
         const int headings[3] = {h, TurnLeft(h), TurnRight(h)};
         float px[3], py[3];
-        for (int k = 0; k < 3; ++k) {
-            px[k] = Along(b.X, b.Speed, SinTable[headings[k]]);
-            py[k] = Along(b.Y, b.Speed, CosTable[headings[k]]);
+        for (int c = 0; c < 3; ++c) {
+            px[c] = Along(b.X, b.Speed, SinTable[headings[c]]);
+            py[c] = Along(b.Y, b.Speed, CosTable[headings[c]]);
         }
-        for (int k = 0; k < 3; ++k) {
-            const float d = Distance(px[k], py[k], b.TargetX, b.TargetY);
+        for (int c = 0; c < 3; ++c) {
+            const float d = Distance(px[c], py[c], b.TargetX, b.TargetY);
             if (d < targetBest) {
                 targetBest = d;
-                targetChoice = static_cast<int16_t>(k + 1);
+                targetChoice = static_cast<int16_t>(c + 1);
             }
         }
         if (b.Behaviour == BirdBehaviour::Flocking) {
             // Idle slots count too: they sit at (0, 0) or parked off the map.
             for (int j = 0; j < BirdCount; ++j) {
                 if (j == i) continue;
-                for (int k = 0; k < 3; ++k) {
-                    const float d = Distance(px[k], py[k], Birds[j].X, Birds[j].Y);
+                for (int c = 0; c < 3; ++c) {
+                    const float d = Distance(px[c], py[c], Birds[j].X, Birds[j].Y);
                     if (d < flockBest) {
                         flockBest = d;
-                        flockChoice = static_cast<int16_t>(k + 1);
+                        flockChoice = static_cast<int16_t>(c + 1);
                     }
                 }
             }

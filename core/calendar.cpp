@@ -21,12 +21,17 @@ constexpr MonthEntry Months[12] = {
 
 std::string MonthName(int16_t month) {
     if (month < 1 || month > 12) return {};
-    Season = Months[month - 1].Season;
     return Months[month - 1].Text;
+}
+
+int16_t SeasonOf(int16_t month) {
+    if (month < 1 || month > 12) return 0;
+    return Months[month - 1].Season;
 }
 
 size_t CityTitleInto(TitleBuffer& out, TitleKind kind) {
     const std::string month = MonthName(Month);  // a few letters: kept in place
+    if (const int16_t season = SeasonOf(Month)) Season = season;
     const int n = kind == TitleKind::Startup
                       ? std::snprintf(out, sizeof out, "Verdlow - $%ld  %s  %d",
                                       static_cast<long>(Money), month.c_str(), Year)

@@ -12,10 +12,8 @@ namespace {
 
 // "$910,000, MAR 1900"
 std::string CityName(const CityHeader& header) {
-    const int16_t season = Season;  // MonthName sets it; a question must not
-    std::string month = MonthName(header.Month);
-    Season = season;
-    return Dollars(header.Money) + ", " + month + " " + std::to_string(header.Year);
+    return Dollars(header.Money) + ", " + MonthName(header.Month) + " " +
+           std::to_string(header.Year);
 }
 
 }  // namespace

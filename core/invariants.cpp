@@ -1,6 +1,5 @@
 #include "core/invariants.h"
 
-#include <charconv>
 #include <cstdint>
 #include <utility>
 
@@ -84,13 +83,8 @@ int64_t MoneyMovedByTheMap() {
 std::string BrokenMoney() {
     int64_t expected = Mark.Money + MoneyMovedByTheMap();
     if (Year != Mark.Year) {
-        const std::string& text = Form1.lblINCOME;
-        int64_t income = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), income);
-        if (error != std::errc{} || end != text.data() + text.size()) {
-            return "the year turned but the income reads \"" + text + "\"";
-        }
-        expected += income;
+        if (!IncomeThisYear) return "the year turned but no income was booked";
+        expected += *IncomeThisYear;
     }
     if (Money == expected) return {};
     return "money " + std::to_string(Mark.Money) + " became " + std::to_string(Money) + ", not " +

@@ -1,10 +1,20 @@
 #include "core/layout.h"
 
+#include <string>
+
+#include "core/numbers.h"
 #include "core/state.h"
+#include "core/tools.h"
 
 namespace {
 
-constexpr LayoutControl Frame(const char* name, const char* caption, int x, int y, int w, int h) {
+// The frames' captions name the price of the tools inside, from the
+// catalogue; the road frame's is written without grouping, as it always was.
+const std::string RoadCaption = "Road $" + std::to_string(ToolPrice(KindRoadStraight));
+const std::string SmallCaption = "Buy Small " + Dollars(ToolPrice(KindSmallHouse));
+const std::string BigCaption = "Buy BIG " + Dollars(ToolPrice(KindBigHomes));
+
+LayoutControl Frame(const char* name, const char* caption, int x, int y, int w, int h) {
     return {ControlKind::Frame, name, "", caption, x, y, w, h, true, false, -1};
 }
 
@@ -15,9 +25,22 @@ constexpr LayoutControl Label(const char* parent, const char* name, const char* 
     return {ControlKind::Label, name, parent, text, x, y, w, h, status, status, -1};
 }
 
+// The texts the game's labels show: most are written as they are shown, the
+// incomes are numbers until then.
+template <std::string FormTexts::*Text>
+std::string FormText() {
+    return Form1.*Text;
+}
+std::string ThisYearsIncome() {
+    return IncomeText(IncomeThisYear);
+}
+std::string LastYearsIncome() {
+    return IncomeText(IncomeLastYear);
+}
+
 // A label showing one of the game's texts, boxed and hiding the cursor.
-constexpr LayoutControl Shown(const char* parent, const char* name, std::string FormTexts::*text,
-                              int x, int y, int w, int h, bool titleFont = false, int colour = -1) {
+constexpr LayoutControl Shown(const char* parent, const char* name, std::string (*text)(), int x,
+                              int y, int w, int h, bool titleFont = false, int colour = -1) {
     return {ControlKind::Label, name,  parent, "", x, y, w, h, true, true, -1, text,
             titleFont,          colour};
 }
@@ -28,36 +51,36 @@ constexpr LayoutControl Picture(const char* name, int x, int y, int w, int h) {
 }
 
 // A button is as big as its tool's face: 2 x 2 buildings 30, the rest 17.
-constexpr LayoutControl Button(const char* frame, const char* name, int index, int x, int y) {
-    const int size = IsBigKind(index) ? 30 : 17;
+LayoutControl Button(const char* frame, const char* name, int index, int x, int y) {
+    const int size = Tools[static_cast<size_t>(index)].Footprint == 2 ? 30 : 17;
     return {ControlKind::PaletteButton, name, frame, "", x, y, size, size, true, false, index};
 }
 
-constexpr LayoutControl Controls[] = {
+const LayoutControl Controls[] = {
     {ControlKind::MapView, "pbSCREEN", "", "", 8, 8, MapW + 2 * MapFrame, MapH + 2 * MapFrame,
      false, false, -1},
 
     Frame("Frame4", "Status", 392, 2, 145, 161),
     Label("Frame4", "Label2_0", "Zone", 8, 16, 49, 17, true),
-    Shown("Frame4", "lblZone", &FormTexts::lblZone, 64, 16, 73, 17),
+    Shown("Frame4", "lblZone", FormText<&FormTexts::lblZone>, 64, 16, 73, 17),
     Label("Frame4", "Label2_4", "Zone Title", 8, 40, 129, 17, true),
-    Shown("Frame4", "lblZNum", &FormTexts::lblZNum, 8, 56, 129, 17, true),
+    Shown("Frame4", "lblZNum", FormText<&FormTexts::lblZNum>, 8, 56, 129, 17, true),
     Label("Frame4", "Label2_3", "$ Land Value $", 8, 80, 129, 17, true),
-    Shown("Frame4", "lblLV", &FormTexts::lblLV, 8, 96, 129, 17),
+    Shown("Frame4", "lblLV", FormText<&FormTexts::lblLV>, 8, 96, 129, 17),
     Label("Frame4", "Label2_2", "Pop.", 8, 120, 49, 17, true),
-    Shown("Frame4", "lblSPOP", &FormTexts::lblSPOP, 64, 120, 73, 17),
+    Shown("Frame4", "lblSPOP", FormText<&FormTexts::lblSPOP>, 64, 120, 73, 17),
     Label("Frame4", "Label2_1", "Growth", 8, 136, 49, 17, true),
-    Shown("Frame4", "lblGrowth", &FormTexts::lblGrowth, 64, 136, 73, 17),
+    Shown("Frame4", "lblGrowth", FormText<&FormTexts::lblGrowth>, 64, 136, 73, 17),
 
     Picture("LBLPPOP", 392, 168, 143, 16),
     Picture("LBLLYI", 392, 208, 143, 32),
-    Shown("", "lblPOP", &FormTexts::lblPOP, 392, 184, 143, 17),
+    Shown("", "lblPOP", FormText<&FormTexts::lblPOP>, 392, 184, 143, 17),
     // This year's income in black whatever the desktop's colours, the year
     // before's in grey.
-    Shown("", "lblINCOME", &FormTexts::lblINCOME, 392, 240, 143, 17, false, 0x000000),
-    Shown("", "lblINCOME2", &FormTexts::lblINCOME2, 392, 256, 143, 17, false, 0x808080),
+    Shown("", "lblINCOME", ThisYearsIncome, 392, 240, 143, 17, false, 0x000000),
+    Shown("", "lblINCOME2", LastYearsIncome, 392, 256, 143, 17, false, 0x808080),
 
-    Frame("Frame3", "Road $2000", 8, 337, 73, 89),
+    Frame("Frame3", RoadCaption.c_str(), 8, 337, 73, 89),
     Button("Frame3", "Selector10", 10, 8, 16),
     Button("Frame3", "Selector11", 11, 24, 16),
     Button("Frame3", "Selector20", 20, 48, 16),
@@ -70,7 +93,7 @@ constexpr LayoutControl Controls[] = {
     Button("Frame3", "Selector18", 18, 24, 64),
     Button("Frame3", "Selector19", 19, 48, 64),
 
-    Frame("Frame1", "Buy Small $90,000", 84, 337, 105, 89),
+    Frame("Frame1", SmallCaption.c_str(), 84, 337, 105, 89),
     Label("Frame1", "Label1_0", "Res.", 8, 16, 25, 17, false),
     Label("Frame1", "Label1_1", "Com.", 8, 40, 25, 17, false),
     Label("Frame1", "Label1_2", "Ind.", 8, 64, 25, 17, false),
@@ -85,7 +108,7 @@ constexpr LayoutControl Controls[] = {
     Button("Frame1", "Selector8", 8, 64, 64),
     Button("Frame1", "Selector9", 9, 80, 64),
 
-    Frame("Frame2", "Buy BIG $300,000", 192, 337, 345, 89),
+    Frame("Frame2", BigCaption.c_str(), 192, 337, 345, 89),
     Label("Frame2", "Label1_3", "Residential", 8, 20, 54, 17, false),
     Label("Frame2", "Label1_4", "Commercial", 8, 52, 54, 17, false),
     Label("Frame2", "Label1_5", "Industrial", 192, 20, 46, 17, false),

@@ -36,10 +36,10 @@ struct LayoutControl {
     bool HidesCursor;
     bool Bordered;  // a label's single-line box
     int Selector;   // a palette button's tool index; -1 for the rest
-    // A label the game writes: which of its texts it shows (nullptr for a
-    // fixed caption), whether in the small bold face of a zone's title, and
-    // its text colour as 0xRRGGBB (-1: the window's own).
-    std::string FormTexts::*Shows = nullptr;
+    // A label the game writes: the text it shows now (nullptr for a fixed
+    // caption), whether in the small bold face of a zone's title, and its
+    // text colour as 0xRRGGBB (-1: the window's own).
+    std::string (*Shows)() = nullptr;
     bool TitleFont = false;
     int Colour = -1;
 };

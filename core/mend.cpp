@@ -45,7 +45,7 @@ void MendCalendar(std::string& fault) {
     if (badSeason) Note(fault, "its season was " + std::to_string(Season));
     if (!badMonth && !badSeason) return;
     Month = std::clamp<int16_t>(Month, 1, 12);
-    MonthName(Month);  // the month's season, as start-up gives every city
+    Season = SeasonOf(Month);  // the month's season, as start-up gives every city
 }
 
 void MendKinds(std::string& fault) {

@@ -12,26 +12,15 @@ bool YearSaveFailed = false;
 
 namespace {
 
-// Crime comes from developed zones: small and big zones, not roads, safety
-// buildings, free extras, structure parts or free land.
-bool CountsForCrime(int16_t kind) {
-    return kind <= 30 && !IsRoadKind(kind);
-}
-
-// Pop stops changing once it reaches the bound of its kind. The first
-// matching line decides.
+// Population stops changing once it reaches the bound of its kind; roads and
+// safety buildings have nobody, decorations not even a land value that moves.
 enum class TileChange { All, LandAndGrowth, GrowthOnly };
 
 TileChange ChangeFor(const Tile& t) {
-    const int16_t k = t.Kind;
-    if (IsSafetyKind(k) || k == KindStructure) return TileChange::LandAndGrowth;
-    if (k >= 0 && k <= 1 && t.Pop >= 5) return TileChange::LandAndGrowth;
-    if (k >= 2 && k <= 5 && t.Pop >= 10) return TileChange::LandAndGrowth;
-    if (k >= 6 && k <= 9 && t.Pop >= 20) return TileChange::LandAndGrowth;
-    if (IsRoadKind(k)) return TileChange::LandAndGrowth;
-    if (k >= 21 && k <= 24 && t.Pop >= 400) return TileChange::LandAndGrowth;
-    if (k >= 25 && k <= 30 && t.Pop >= 300) return TileChange::LandAndGrowth;
-    if (k > 32) return TileChange::GrowthOnly;
+    if (t.Kind == KindStructure) return TileChange::LandAndGrowth;
+    const ToolRow* row = ToolRowOf(t.Kind);
+    if (row == nullptr || !row->LandValueMoves) return TileChange::GrowthOnly;
+    if (row->PopCap == 0 || t.Pop >= row->PopCap) return TileChange::LandAndGrowth;
     return TileChange::All;
 }
 
@@ -47,8 +36,8 @@ void UpdateTile(Tile& t) {
         t.LandValue = RoundI32((static_cast<double>(t.LandValue) + 1) + 0.5 * t.Growth);
     }
     int32_t growth = t.Growth;
-    if (t.Kind >= 0 && t.Kind <= 1) growth += 30 - Crime;
-    if (t.Kind >= 21 && t.Kind <= 30) growth += 50 - Crime;
+    const ToolRow* row = ToolRowOf(t.Kind);
+    if (row != nullptr && row->GrowthBonus != 0) growth += row->GrowthBonus - Crime;
     t.Growth = static_cast<int16_t>(std::clamp(growth, -100, 100));
 }
 
@@ -84,8 +73,8 @@ void YearTurn(int16_t roadCount) {
     income = SatAdd32(income, g);
     income = SatAdd32(income, -roadCount * 5 * 12);
     income = SatAdd32(income, -SafetyCount * 100 * 12);
-    Form1.lblINCOME2 = Form1.lblINCOME;
-    Form1.lblINCOME = std::to_string(income);
+    IncomeLastYear = IncomeThisYear;
+    IncomeThisYear = income;
     Money = SatAdd32(Money, income);
     SaveYear();
 }
@@ -96,16 +85,18 @@ void CityMonth() {
     TotalPop = 0;
     SafetyCount = 0;
     int16_t roadCount = 0;
-    int16_t k = 0;
+    int16_t developed = 0;
     for (int col = 0; col < MapCols; ++col) {
         for (int row = 0; row < MapRows; ++row) {
             const int16_t kind = Map(col, row).Kind;
+            const ToolRow* tool = ToolRowOf(kind);
+            if (tool == nullptr) continue;
             if (IsRoadKind(kind)) ++roadCount;
-            if (IsSafetyKind(kind)) ++SafetyCount;
-            if (CountsForCrime(kind)) ++k;
+            if (tool->CountsForSafety) ++SafetyCount;
+            if (tool->CountsForCrime) ++developed;
         }
     }
-    Crime = RoundI16(k / 4.0 - 2.0 * SafetyCount);
+    Crime = RoundI16(developed / 4.0 - 2.0 * SafetyCount);
 
     for (int col = 0; col < MapCols; ++col) {
         for (int row = 0; row < MapRows; ++row) {
@@ -120,7 +111,7 @@ void CityMonth() {
 
     Month = SatAdd16(Month, 1);
     if (Month != 13) {
-        MonthName(Month);  // for Season only
+        Season = SeasonOf(Month);
     } else {
         YearTurn(roadCount);
     }

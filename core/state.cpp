@@ -25,7 +25,13 @@ int16_t PressRow = 0;
 int16_t ScreenW = 0;
 int16_t ScreenH = 0;
 FormTexts Form1;
+std::optional<int32_t> IncomeThisYear;
+std::optional<int32_t> IncomeLastYear;
 std::string PlayerNotice;
+
+std::string IncomeText(const std::optional<int32_t>& income) {
+    return income ? std::to_string(*income) : "-";
+}
 
 void TellPlayer(std::string_view sentence) {
     if (!PlayerNotice.empty()) PlayerNotice += ' ';

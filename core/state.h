@@ -4,16 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/tools.h"  // the kinds and their bands
 
 constexpr int MapCols = 29;
 constexpr int MapRows = 25;
 constexpr int CellPx = 13;
-
-// Kind codes that carry a meaning of their own; 0..36 are the palette tools.
-constexpr int16_t KindFree = 100;
-constexpr int16_t KindStructure = 200;
 
 constexpr int16_t FlagTrue = -1;
 constexpr int16_t FlagFalse = 0;
@@ -51,51 +50,6 @@ struct MapGrid {
     const Tile& operator()(int col, int row) const { return Cells[col][row]; }
 };
 
-// The kind bands, one name each. Kinds 0..36 are the palette tools.
-constexpr bool IsToolKind(int kind) {
-    return kind >= 0 && kind <= 36;
-}
-// Houses 0..1, shops 2..5, factories 6..9.
-constexpr bool IsSmallZoneKind(int kind) {
-    return kind >= 0 && kind <= 9;
-}
-// The pieces drawn from the road pictures; the crossing has a picture of its
-// own that reaches into its neighbours.
-constexpr bool IsRoadPieceKind(int kind) {
-    return kind >= 10 && kind <= 19;
-}
-constexpr int16_t KindCrossing = 20;
-// Road tiles, the crossing included: they pay upkeep and breed no crime.
-constexpr bool IsRoadKind(int kind) {
-    return kind >= 10 && kind <= 20;
-}
-// 2 x 2 buildings, read from their top-left cell.
-constexpr bool IsBigKind(int kind) {
-    return kind >= 21 && kind <= 32;
-}
-// Police and fire.
-constexpr bool IsSafetyKind(int kind) {
-    return kind == 31 || kind == 32;
-}
-// Trees, bus station and mini-golf: free to place.
-constexpr bool IsDecorationKind(int kind) {
-    return kind >= 33 && kind <= 36;
-}
-// A kind the game ever writes into a cell: a tool's, free land or a part of
-// a 2 x 2 building.
-constexpr bool IsKindTheGameMakes(int kind) {
-    return IsToolKind(kind) || kind == KindFree || kind == KindStructure;
-}
-
-// The price of one placement with tool i. Any index below the road band
-// costs what a small zone does, any above the buildings nothing.
-constexpr int32_t ToolPrice(int16_t i) {
-    if (i < 10) return 90000;
-    if (IsRoadKind(i)) return 2000;
-    if (IsBigKind(i)) return 300000;
-    return 0;
-}
-
 inline bool InsideMap(int col, int row) {
     return col >= 0 && col < MapCols && row >= 0 && row < MapRows;
 }
@@ -114,7 +68,7 @@ extern MapGrid Map;
 
 // Returns the tile, or nullptr for a cell outside the map.
 Tile* CellAt(int col, int row);
-// Makes a tile fresh land: kind 100 on a newly drawn turf swatch, land value
+// Makes a tile fresh land: KindFree on a newly drawn turf swatch, land value
 // 100, no people, no growth, "Open Space". AltStyle stays as it was.
 void MakeFreeLand(Tile& t);
 
@@ -149,10 +103,15 @@ struct FormTexts {
     std::string lblSPOP = "0";
     std::string lblGrowth = "0";
     std::string lblPOP = "-";
-    std::string lblINCOME = "-";
-    std::string lblINCOME2 = "-";
 };
 extern FormTexts Form1;
+
+// This year's income and last year's, booked at each year turn: none until
+// a year turns in this run (after a start, a new city or an import).
+extern std::optional<int32_t> IncomeThisYear;
+extern std::optional<int32_t> IncomeLastYear;
+// The income as its label shows it: the amount, or "-" while none is booked.
+std::string IncomeText(const std::optional<int32_t>& income);
 
 // What the game has to tell the player beyond the labels (a damaged save, a
 // save that failed), as whole sentences; the shell shows it once, and empty

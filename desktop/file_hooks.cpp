@@ -60,17 +60,17 @@ bool ReadPlainFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
     // A device is not even opened: opening some has effects of its own.
     struct stat at {};
     if (::stat(path.c_str(), &at) == 0 && !S_ISREG(at.st_mode)) {
-        return fail(S_ISDIR(at.st_mode) ? IsAFolderReason : NotAPlainFileReason);
+        return fail(S_ISDIR(at.st_mode) ? Game::IsAFolderReason : Game::NotAPlainFileReason);
     }
     // Should a FIFO take the file's place after the look, O_NONBLOCK keeps the
     // open from waiting for a writer; on a plain file it changes nothing. What
     // was opened is looked at again before a byte is read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return fail(errno == ENOENT ? NoSuchFileReason : std::strerror(errno));
+    if (fd < 0) return fail(errno == ENOENT ? Game::NoSuchFileReason : std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail(NotAPlainFileReason);
+        return fail(Game::NotAPlainFileReason);
     }
     bytes->resize(maxBytes);
     size_t got = 0;

@@ -16,11 +16,9 @@ FileMenuCommands::FileMenuCommands(QWidget* window, std::function<bool()> ending
                                    std::function<void()> showCity)
     : ending_(std::move(ending)), showCity_(std::move(showCity)) {
     dialogs_.ConfirmNewCity = [window] {
-        return QMessageBox::question(
-                   window, "Verdlow",
-                   "Start a new city on fresh land?\nThe city in play is replaced, and "
-                   "its save file with it.",
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        return QMessageBox::question(window, "Verdlow", QString::fromUtf8(Game::NewCityQuestion),
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
     };
     dialogs_.ChooseImportPath = [window] {
         return QFileDialog::getOpenFileName(window, "Import city", QString(),
@@ -43,12 +41,13 @@ FileMenuCommands::FileMenuCommands(QWidget* window, std::function<bool()> ending
 // A city brought in by New or Import: show all of it at once, not at the
 // next tick, and say so when it could not be saved.
 void FileMenuCommands::ShowCityBroughtIn(bool saved, const std::string& error) {
-    ComposeFrame();
+    Game::DrawNow();
     showCity_();
     if (!saved) {
-        dialogs_.TellFailure(QString("The city is in play, but it could not be saved to %1:\n%2")
-                                 .arg(QFile::decodeName(QByteArray::fromStdString(SaveFilePath)),
-                                      QString::fromStdString(error)));
+        dialogs_.TellFailure(
+            QString("The city is in play, but it could not be saved to %1:\n%2")
+                .arg(QFile::decodeName(QByteArray::fromStdString(Game::SavePath())),
+                     QString::fromStdString(error)));
     }
 }
 
@@ -68,14 +67,14 @@ void FileMenuCommands::Import() {
     // Refused before it is opened: the window must not wait on a FIFO, nor
     // read a device that never ends.
     if (WhatIsAt(file) == PathKind::NotAPlainFile) {
-        dialogs_.TellFailure(
-            QString::fromStdString(name + " is not a Verdlow city: " + NotAPlainFileReason + "."));
+        dialogs_.TellFailure(QString::fromStdString(
+            name + " is not a Verdlow city: " + Game::NotAPlainFileReason + "."));
         return;
     }
     // Whatever follows a city's bytes is not read at all.
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!Platform.ReadFile(file, SaveFileSize, &bytes, &error)) {
+    if (!Game::ReadFile(file, static_cast<size_t>(Game::CityFileSize), &bytes, &error)) {
         dialogs_.TellFailure(QString("The city could not be read from %1:\n%2")
                                  .arg(path, QString::fromStdString(error)));
         return;
@@ -97,8 +96,7 @@ void FileMenuCommands::Export() {
     const QString path = dialogs_.ChooseExportPath();
     if (path.isEmpty()) return;
     std::string error;
-    if (!Platform.WriteFileAtomically(QFile::encodeName(path).toStdString(), ExportCity(),
-                                      &error)) {
+    if (!Game::WriteFile(QFile::encodeName(path).toStdString(), Game::ExportCity(), &error)) {
         dialogs_.TellFailure(QString("The city could not be exported to %1:\n%2")
                                  .arg(path, QString::fromStdString(error)));
     }

@@ -26,12 +26,12 @@ namespace {
 // swallows them so they do not reach the frame behind it.
 const char* const HidesCursor = "verdlowHidesCursor";
 
-// Shrinks a label's font, a pixel at a time, until its text fits its fixed
-// box: the boxes were laid out for a narrower font than most desktops have.
-void FitText(QLabel* label, int basePixels) {
+// Tries the game's font sizes for the label, largest first, until its text
+// fits its fixed box.
+void FitText(QLabel* label, bool titleFont) {
     QFont f = label->font();
     const int room = label->width() - 2 * label->frameWidth() - 2;
-    for (int px = basePixels; px >= 8; --px) {
+    for (int px : Game::LabelFontSteps(titleFont)) {
         f.setPixelSize(px);
         if (QFontMetrics(f).horizontalAdvance(label->text()) <= room) break;
     }
@@ -66,7 +66,7 @@ Form1Window::Form1Window()
     BuildControls();
     StartTimers();
     InstallHooks();
-    setFixedSize(ContentW, ContentH + menuBar()->sizeHint().height());
+    setFixedSize(Game::ContentW, Game::ContentH + menuBar()->sizeHint().height());
 }
 
 void Form1Window::BuildMenu() {
@@ -93,29 +93,29 @@ void Form1Window::BuildControls() {
 
     content_ = new QWidget(this);
     content_->setObjectName("Form1Content");
-    content_->setFixedSize(ContentW, ContentH);
+    content_->setFixedSize(Game::ContentW, Game::ContentH);
     content_->setMouseTracking(true);
     content_->installEventFilter(this);
     content_->setProperty(HidesCursor, true);
     setCentralWidget(content_);
 
     std::map<std::string, QWidget*> frames{{"", content_}};
-    for (const LayoutControl& c : WindowLayout) {
+    for (const Game::Control& c : Game::WindowControls()) {
         QWidget* parent = frames.at(c.Parent);
         switch (c.Kind) {
-            case ControlKind::MapView:
+            case Game::ControlKind::MapView:
                 map_ = new MapView(parent);
                 map_->setObjectName(c.Name);
                 map_->setGeometry(c.X, c.Y, c.W, c.H);
                 connect(map_, &MapView::LogicRan, this, &Form1Window::AfterLogic);
                 break;
-            case ControlKind::Frame:
+            case Game::ControlKind::Frame:
                 frames[c.Name] = MakeFrame(parent, c);
                 break;
-            case ControlKind::Label:
+            case Game::ControlKind::Label:
                 MakeLabel(parent, c);
                 break;
-            case ControlKind::Picture: {
+            case Game::ControlKind::Picture: {
                 auto* picture = new SurfaceView(parent, 2);
                 picture->setObjectName(c.Name);
                 picture->setGeometry(c.X, c.Y, c.W, c.H);
@@ -124,12 +124,12 @@ void Form1Window::BuildControls() {
                 picture->setProperty(HidesCursor, c.HidesCursor);
                 break;
             }
-            case ControlKind::PaletteButton: {
-                auto* button = new PaletteButton(parent, c.Selector);
+            case Game::ControlKind::PaletteButton: {
+                auto* button = new PaletteButton(parent, c.Tool);
                 button->setObjectName(c.Name);
                 button->setFixedSize(c.W, c.H);
                 button->move(c.X, c.Y);
-                buttons_[c.Selector] = button;
+                buttons_[c.Tool] = button;
                 connect(button, &PaletteButton::Chosen, this, [this] {
                     for (PaletteButton* b : buttons_) b->update();
                     TellChosenTool();
@@ -142,8 +142,6 @@ void Form1Window::BuildControls() {
     // Tab goes round the map and then the palette in its own order.
     QWidget::setTabOrder(map_, buttons_[0]);
     for (size_t i = 1; i < buttons_.size(); ++i) QWidget::setTabOrder(buttons_[i - 1], buttons_[i]);
-    lblPPop_ = findChild<SurfaceView*>("LBLPPOP");
-    lblLyi_ = findChild<SurfaceView*>("LBLLYI");
     // New controls show every text of the game as it stands.
     ForgetShownTexts();
     SyncTexts();
@@ -154,24 +152,24 @@ void Form1Window::BuildControls() {
 void Form1Window::StartTimers() {
     drawTimer_ = new QTimer(this);
     drawTimer_->setObjectName("MainDrawTimer");
-    drawTimer_->setInterval(MainDrawInterval);
+    drawTimer_->setInterval(Game::MainDrawInterval);
     connect(drawTimer_, &QTimer::timeout, this, [this] {
-        OnMainDrawTimer();
+        Game::DrawTick();
         AfterLogic();
     });
     monthTimer_ = new QTimer(this);
     monthTimer_->setObjectName("TILEDATAUPDATE");
-    monthTimer_->setInterval(MonthInterval);
+    monthTimer_->setInterval(Game::MonthInterval);
     connect(monthTimer_, &QTimer::timeout, this, [this] {
-        MonthlyUpdate();
+        Game::MonthTick();
         AfterLogic();
     });
     birdTimer_ = new QTimer(this);
     birdTimer_->setObjectName("BirdTimer");
-    birdTimer_->setInterval(FirstBirdInterval);
+    birdTimer_->setInterval(Game::FirstBirdInterval);
     connect(birdTimer_, &QTimer::timeout, this, [this] {
-        OnBirdTimer();
-        if (!ending_) birdTimer_->setInterval(BirdTimerInterval);
+        const int next = Game::BirdTick();
+        if (!ending_) birdTimer_->setInterval(next);
         AfterLogic();
     });
     drawTimer_->start();
@@ -181,22 +179,21 @@ void Form1Window::StartTimers() {
 
 // What the game asks of its platform.
 void Form1Window::InstallHooks() {
-    Platform.PumpEvents = [] {
+    Game::SetEventPump([] {
         QCoreApplication::processEvents();
         return TheForm != nullptr && !TheForm->Ending();
-    };
-    Platform.WriteFileAtomically = QtWriteFileAtomically;
+    });
     // Start-up's save and the File menu's import alike.
-    Platform.ReadFile = ReadPlainFile;
+    Game::SetFileHooks(QtWriteFileAtomically, ReadPlainFile);
 }
 
 Form1Window::~Form1Window() {
     ending_ = true;
-    Platform.PumpEvents = [] { return false; };
+    Game::SetEventPump([] { return false; });
     if (TheForm == this) TheForm = nullptr;
 }
 
-QGroupBox* Form1Window::MakeFrame(QWidget* parent, const LayoutControl& c) {
+QGroupBox* Form1Window::MakeFrame(QWidget* parent, const Game::Control& c) {
     auto* frame = new QGroupBox(c.Caption, parent);
     frame->setObjectName(c.Name);
     frame->setGeometry(c.X, c.Y, c.W, c.H);
@@ -206,7 +203,7 @@ QGroupBox* Form1Window::MakeFrame(QWidget* parent, const LayoutControl& c) {
     return frame;
 }
 
-QLabel* Form1Window::MakeLabel(QWidget* parent, const LayoutControl& c) {
+QLabel* Form1Window::MakeLabel(QWidget* parent, const Game::Control& c) {
     auto* label = new QLabel(c.Caption, parent);
     label->setObjectName(c.Name);
     label->setGeometry(c.X, c.Y, c.W, c.H);
@@ -218,11 +215,9 @@ QLabel* Form1Window::MakeLabel(QWidget* parent, const LayoutControl& c) {
     label->setMouseTracking(true);
     label->installEventFilter(this);
     label->setProperty(HidesCursor, c.HidesCursor);
-    int basePixels = label->font().pixelSize();
     if (c.TitleFont) {
         QFont small("Arial");
-        basePixels = 9;  // 6.75 pt at 96 dpi
-        small.setPixelSize(basePixels);
+        small.setPixelSize(Game::LabelFontSteps(true).front());  // 6.75 pt at 96 dpi
         small.setBold(true);
         label->setFont(small);
     }
@@ -232,8 +227,8 @@ QLabel* Form1Window::MakeLabel(QWidget* parent, const LayoutControl& c) {
         colour.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(c.Colour)));
         label->setPalette(colour);
     }
-    if (c.Shows != nullptr) labels_.emplace(c.Name, ShownLabel{label, basePixels});
-    FitText(label, basePixels);
+    if (c.ShowsText) labels_.emplace(c.Name, ShownLabel{label, c.TitleFont});
+    FitText(label, c.TitleFont);
     return label;
 }
 
@@ -245,7 +240,7 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseMove) {
         const QVariant hides = watched->property(HidesCursor);
         if (hides.isValid()) {
-            if (hides.toBool()) OnOtherControlMouseMove();
+            if (hides.toBool()) Game::PointerOverOtherControl();
             return true;  // handled here: a frame behind it must not see it too
         }
     }
@@ -253,23 +248,20 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void Form1Window::Start(Pictures pictures) {
-    if (pictures == Pictures::Made) {
-        FinishWindowLoad();
-    } else {
-        OnWindowLoad();
-    }
-    lblPPop_->ShowPixels(GFX::LBLPPOP);
-    lblLyi_->ShowPixels(GFX::LBLLYI);
+    Game::Start(pictures == Pictures::Made);
     {
-        const QImage img = ToQImage(GFX::AppIcon);
+        const QImage img = ToQImage(Game::WindowIcon());
         QIcon qicon;
         for (int scale : {1, 2, 4, 8}) {
             qicon.addPixmap(QPixmap::fromImage(img.scaled(img.size() * scale)));
         }
         setWindowIcon(qicon);
     }
-    for (int i = 0; i < SelectorCount; ++i) buttons_[i]->ShowPixels(Selector[i]);
-    map_->ShowPixels(pbSCREEN);
+    // The map, the palette's faces and the caption pictures, each as the game
+    // draws it for that control.
+    for (SurfaceView* view : content_->findChildren<SurfaceView*>()) {
+        view->ShowPixels(Game::PictureOf(view->objectName().toStdString()));
+    }
     SyncTexts();
     TellChosenTool();
     // The keys play the map from the start.
@@ -324,17 +316,14 @@ void Form1Window::SyncTexts() {
                          const auto label = labels_.find(name);
                          if (label == labels_.end()) return;
                          label->second.Label->setText(Latin1(text));
-                         FitText(label->second.Label, label->second.BasePixels);
+                         FitText(label->second.Label, label->second.TitleFont);
                      });
 }
 
 // Assistive technology hears which palette button lost the chosen state and
 // which one took it.
 void Form1Window::TellChosenTool() {
-    const auto chosen = std::find(std::begin(SelectorBorder), std::end(SelectorBorder), 1);
-    const int now = chosen == std::end(SelectorBorder)
-                        ? -1
-                        : static_cast<int>(chosen - std::begin(SelectorBorder));
+    const int now = Game::ChosenTool();
     if (now == toldChosen_) return;
     QAccessible::State checked;
     checked.checked = true;
@@ -353,7 +342,7 @@ void Form1Window::AfterLogic() {
 
 void Form1Window::SyncFromLogic() {
     SyncTexts();
-    map_->ShowPixels(pbSCREEN, &ScreenRowsChanged);
+    map_->ShowPixels(Game::PictureOf(map_->objectName().toStdString()), &Game::MapRowsChanged());
     ShowNotice();
 }
 
@@ -395,10 +384,10 @@ void Form1Window::EndBySignal() {
     }
     StopEverything();
     std::string error;
-    const bool saved = OnWindowClose(&error);
+    const bool saved = Game::Close(&error);
     if (!saved) {
         std::fprintf(stderr, "verdlow: the city could not be saved to %s: %s\n",
-                     SaveFilePath.c_str(), error.c_str());
+                     Game::SavePath().c_str(), error.c_str());
     }
     hide();
     if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(saved ? 0 : 1);
@@ -410,11 +399,11 @@ void Form1Window::closeEvent(QCloseEvent* e) {
         // the city saved is the city the player closed.
         StopEverything();
         std::string error;
-        if (!OnWindowClose(&error)) {
+        if (!Game::Close(&error)) {
             QMessageBox::warning(
                 this, "Verdlow",
                 QString("The city could not be saved to %1:\n%2")
-                    .arg(QFile::decodeName(QByteArray::fromStdString(SaveFilePath)),
+                    .arg(QFile::decodeName(QByteArray::fromStdString(Game::SavePath())),
                          QString::fromStdString(error)));
         }
         EndProgram();

@@ -16,7 +16,6 @@
 #include "desktop/surface_view.h"
 
 class QGroupBox;
-struct LayoutControl;
 
 // Where a window's frame goes to sit centred on the screen's free area: the
 // top-left of a frame of that size (decorations included).
@@ -36,7 +35,7 @@ public:
     void SyncFromLogic();
 
     MapView* MapViewWidget() const { return map_; }
-    PaletteButton* SelectorButton(int i) const { return buttons_[i]; }
+    PaletteButton* ToolButton(int i) const { return buttons_[i]; }
     QLabel* LabelNamed(const QString& objectName) const;
     QTimer* MainDrawTimer() const { return drawTimer_; }
     QTimer* TILEDATAUPDATE() const { return monthTimer_; }
@@ -64,8 +63,8 @@ private:
     void BuildControls();
     void StartTimers();
     void InstallHooks();
-    QGroupBox* MakeFrame(QWidget* parent, const LayoutControl& c);
-    QLabel* MakeLabel(QWidget* parent, const LayoutControl& c);
+    QGroupBox* MakeFrame(QWidget* parent, const Game::Control& c);
+    QLabel* MakeLabel(QWidget* parent, const Game::Control& c);
     void StopEverything();
     void EndProgram();
     void AfterLogic();
@@ -77,8 +76,6 @@ private:
     QWidget* content_ = nullptr;
     MapView* map_ = nullptr;
     std::array<PaletteButton*, 37> buttons_{};
-    SurfaceView* lblPPop_ = nullptr;
-    SurfaceView* lblLyi_ = nullptr;
     QTimer* drawTimer_ = nullptr;
     QTimer* monthTimer_ = nullptr;
     QTimer* birdTimer_ = nullptr;
@@ -86,7 +83,7 @@ private:
     // their font before fitting.
     struct ShownLabel {
         QLabel* Label;
-        int BasePixels;
+        bool TitleFont;
     };
     std::map<std::string, ShownLabel, std::less<>> labels_;
     bool ending_ = false;

@@ -21,17 +21,15 @@ int main(int argc, char** argv) {
     // The game's pictures need neither the toolkit nor the save: they are made
     // on a second core while the toolkit reaches the display. Nothing reads
     // them before the join below.
-    std::jthread pictures(StartupBeforeLoad);
+    std::jthread pictures(Game::MakePictures);
     QApplication app(argc, argv);
     app.setApplicationName("verdlow");
     app.setQuitOnLastWindowClosed(false);
     const SavePlace place = DesktopSavePlace(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
         PlayerDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")), VERDLOW_PACKAGED);
-    SaveFilePath = place.Path;
-    SaveReadPath = place.ReadFrom;
-    SaveBlockedReason = place.Blocked;
-    if (!place.Notice.empty()) TellPlayer(place.Notice);
+    Game::SetSavePlace(place.Path, place.ReadFrom, place.Blocked);
+    if (!place.Notice.empty()) Game::TellPlayer(place.Notice);
     // A logout, a shutdown or kill ends the game like its close box; before
     // the window exists it only ends the message below.
     CatchQuitSignals([] {
@@ -43,11 +41,11 @@ int main(int argc, char** argv) {
     });
     // A city that cannot be saved needs no lock: nothing is written.
     const SaveClaim saveLock =
-        SaveBlockedReason.empty() ? ClaimSaveFile(SaveFilePath) : SaveClaim{};
+        Game::SaveBlockedReason().empty() ? ClaimSaveFile(Game::SavePath()) : SaveClaim{};
     if (saveLock.Result == SaveLockResult::HeldByAnother) return 1;
     // Never saved unlocked: a second copy could not be ruled out.
-    if (SaveBlockedReason.empty() && saveLock.Result == SaveLockResult::Unavailable) {
-        SaveBlockedReason = saveLock.Why;
+    if (Game::SaveBlockedReason().empty() && saveLock.Result == SaveLockResult::Unavailable) {
+        Game::BlockSaving(saveLock.Why);
     }
     pictures.join();
     Form1Window window;

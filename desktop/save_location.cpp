@@ -29,15 +29,15 @@ SavePlace DesktopSavePlace(const std::string& exeDir, const DataFolder& data, bo
         place.Path = there;
         if (packaged) {
             place.Blocked = "there is no folder to keep it in: " + data.Missing;
-        } else if (!CanWriteIn(exeDir)) {
+        } else if (!Game::CanWriteIn(exeDir)) {
             place.Blocked =
                 "the game's folder " + exeDir +
                 " cannot be written, and there is no folder for your data: " + data.Missing;
         }
         return place;
     }
-    place.Path =
-        packaged ? (fs::path(data.Path) / "save.bin").string() : ChooseSavePath(exeDir, data.Path);
+    place.Path = packaged ? (fs::path(data.Path) / "save.bin").string()
+                          : Game::ChooseSavePath(exeDir, data.Path);
     if (place.Path == beside) return place;
     std::error_code ec;
     fs::create_directories(data.Path, ec);

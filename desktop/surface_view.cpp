@@ -18,11 +18,11 @@ SurfaceView::SurfaceView(QWidget* parent, int border) : QWidget(parent), border_
     setAttribute(Qt::WA_OpaquePaintEvent, border == 0);
 }
 
-void SurfaceView::ShowPixels(const Surface& s, std::vector<uint8_t>* rowsChanged) {
+void SurfaceView::ShowPixels(const Game::Picture& s, std::vector<uint8_t>* rowsChanged) {
     const size_t count = static_cast<size_t>(s.W) * s.H;
     if (image_.width() != s.W || image_.height() != s.H || shown_.size() != count) {
         image_ = ToQImage(s);
-        shown_ = s.Px;
+        shown_.assign(s.Px, s.Px + count);
         device_.Clear();
         update();
         return;
@@ -140,7 +140,7 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
-        s.checked = SelectorBorder[Button()->Index()] == 1;
+        s.checked = Game::ToolChosen(Button()->Index());
         return s;
     }
     QStringList actionNames() const override {
@@ -180,21 +180,20 @@ PaletteButton::PaletteButton(QWidget* parent, int index) : SurfaceView(parent, 0
     setMouseTracking(true);
     // Tab reaches it; a click does not take the focus from the map.
     setFocusPolicy(Qt::TabFocus);
-    const auto i = static_cast<int16_t>(index);
-    setToolTip(Latin1(ToolTip(i)));
-    setAccessibleName(Latin1(ToolAccessibleName(i)));
-    setAccessibleDescription(Latin1(ToolTip(i)));
+    setToolTip(Latin1(Game::ToolTip(index)));
+    setAccessibleName(Latin1(Game::ToolAccessibleName(index)));
+    setAccessibleDescription(Latin1(Game::ToolTip(index)));
 }
 
 void PaletteButton::Choose() {
-    SelectTool(static_cast<int16_t>(index_));
+    Game::ChooseTool(index_);
     emit Chosen();
 }
 
 void PaletteButton::paintEvent(QPaintEvent* e) {
     SurfaceView::paintEvent(e);
     QPainter p(this);
-    if (SelectorBorder[index_] == 1) {
+    if (Game::ToolChosen(index_)) {
         p.setPen(Qt::black);
         p.drawRect(0, 0, width() - 1, height() - 1);
     }
@@ -232,7 +231,7 @@ void PaletteButton::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void PaletteButton::mouseMoveEvent(QMouseEvent* e) {
-    OnOtherControlMouseMove();
+    Game::PointerOverOtherControl();
     e->accept();
 }
 

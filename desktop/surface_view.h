@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "desktop/device_picture.h"
+#include "game/game.h"
 
 class QPainter;
-struct Surface;
 
 // Shows a pixel surface at 1:1 logical pixels: at a whole device pixel ratio
 // each game pixel is an exact square block, at a fractional one every game
@@ -22,7 +22,7 @@ public:
     // Replaces the picture shown inside the border and repaints the parts
     // that changed. With rowsChanged, only rows flagged there are looked at
     // (and their flags cleared).
-    void ShowPixels(const Surface& s, std::vector<uint8_t>* rowsChanged = nullptr);
+    void ShowPixels(const Game::Picture& s, std::vector<uint8_t>* rowsChanged = nullptr);
     int Border() const { return border_; }
     QImage Image() const { return image_; }
 
@@ -55,7 +55,7 @@ private:
     QPainter& p_;
 };
 
-// One palette button Selector(i): a focus stop of its own, chosen by a left
+// One palette button, of tool i: a focus stop of its own, chosen by a left
 // click or by Enter or Space while it has the focus.
 class PaletteButton : public SurfaceView {
     Q_OBJECT

@@ -1,32 +1,189 @@
-// The game as a platform shell sees it. A shell (the desktop window, the web
-// page) includes this header only: it calls these handlers, reads the texts
-// and surfaces they write, and installs the platform hooks. The game never
-// asks which shell runs it.
+// The game as a platform shell sees it, and all of it a shell may see. A
+// shell (the desktop window, the web page) includes this header only: it
+// starts and closes the game, runs its three timers, reports raw pointer
+// facts and keys, chooses tools, shows the texts and pictures the game
+// hands out, asks the questions the game words, and supplies the platform.
+// The game never asks which shell runs it.
 #pragma once
 
-#include "birds/birds.h"      // OnBirdTimer, BirdTimerInterval
-#include "core/cityfile.h"    // CityFileFault, ImportQuestion, ExportCity
-#include "core/invariants.h"  // BrokenCityRule: the rules a city keeps, for the tests
-#include "core/layout.h"      // WindowLayout: the controls and their places
-#include "core/platform.h"    // Platform: event pump, clock, file hooks
-#include "core/savefile.h"    // SaveFilePath, ChooseSavePath
-#include "core/state.h"       // Form1: the caption and label texts
-#include "game/frame.h"       // OnMainDrawTimer
-#include "game/monthly.h"     // MonthlyUpdate (the TILEDATAUPDATE timer)
-#include "game/startup.h"     // OnWindowLoad, OnWindowClose, the File menu's commands
-#include "game/texts.h"       // TakeChangedTexts: the texts to show
-#include "render/sprites.h"   // GFX: the caption pictures and the icon
-#include "render/surfaces.h"  // pbSCREEN
-#include "ui/keys.h"          // ReportMapKey: the map by keyboard
-#include "ui/mouse.h"         // the map's mouse handlers, OnOtherControlMouseMove
-#include "ui/palette.h"       // SelectTool, Selector, SelectorBorder
-#include "ui/pointer.h"       // ReportPointer: the map view's pointer rules
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
-// Timer intervals in milliseconds. The bird timer starts at its first
-// interval, then each tick sets BirdTimerInterval for the next one.
+#include "game/texts.h"  // TakeChangedTexts, ForgetShownTexts, TextsChanged, TakeNotice
+
+// The File menu's commands, the same in every shell. Each leaves the city in
+// play as start-up would leave it (every layer redrawn, the season's land,
+// the labels, the caption) and saves it; false with a reason in *error when
+// the save failed (the city is in play all the same).
+//
+// New city, after the player said yes to Game::NewCityQuestion: fresh land
+// and the new-city values.
+bool OnNewCityCommand(std::string* error);
+// Import as one flow: the shell reads the file (its name and at least its
+// first Game::CityFileSize bytes) and offers it; the answer is a refusal, a
+// sentence to show, or the question to ask. The shell asks and passes the
+// answer on: yes brings the city in (false with a reason when the save
+// failed), no changes nothing. An answer with no question open changes
+// nothing either.
+struct ImportOffer {
+    bool Ask = false;      // false: the file is refused and Sentence says why
+    std::string Sentence;  // the refusal, or the question
+};
+ImportOffer OfferImport(std::string_view fileName, std::span<const uint8_t> bytes);
+bool AnswerImport(bool yes, std::string* error);
+
+namespace Game {
+
+// Start and close. Start makes the pictures and loads the city; a shell that
+// would rather make the pictures on another core while its toolkit starts
+// calls MakePictures there, then Start(true).
+void MakePictures();
+void Start(bool picturesMade = false);
+// Saves the city; false with a reason when it could not.
+bool Close(std::string* error);
+
+// The three timers, in milliseconds. The bird timer starts at its first
+// interval; each tick returns the interval to the next.
 constexpr int MainDrawInterval = 50;
 constexpr int MonthInterval = 5000;
 constexpr int FirstBirdInterval = 500;
+void DrawTick();
+void MonthTick();
+int BirdTick();
+// Draws the map's picture at once (after a city was brought in), not at the
+// next tick.
+void DrawNow();
 
-// The menu command Exit ends the program at once, without saving: the shell
-// stops its timers and ends, and the game has nothing to do.
+// The pointer over the map view, in its own coordinates, its frame included
+// (the map's pixel (0, 0) lies at (MapFrame, MapFrame)). Buttons as the map
+// knows them; Held is the sum of those down after the fact.
+constexpr int16_t ButtonLeft = 1, ButtonRight = 2, ButtonMiddle = 4, ButtonOther = 8;
+void PointerMoved(int16_t held, double x, double y);
+void PointerPressed(int16_t button, int16_t held, double x, double y);
+void PointerReleased(int16_t button, int16_t held, double x, double y);
+void PointerLost();
+// The pointer moved over a control whose layout row says it hides the cursor.
+void PointerOverOtherControl();
+// Whether a map-view position lies on the map rather than on its frame.
+bool OnMap(double x, double y);
+
+// The map's keys, by the names keyboards give them: "ArrowLeft" or "Left",
+// "Enter", "Return", " " or "Space", "Delete" or "Del", "Backspace"... With
+// Ctrl, Alt or Meta held a key is the window's (Alt+F opens the File menu),
+// never the map's: nullopt, as for a key the map does not know.
+std::optional<int> MapKeyNamed(std::string_view name, bool ctrl, bool alt, bool meta);
+// A key from MapKeyNamed, with whether Shift is held; returns what it did in
+// words, for a screen reader.
+std::string PressMapKey(int key, bool shift);
+// Shift came up: a paint stroke ends.
+void ShiftReleased();
+// The map lost the keys: a stroke still held by Shift ends with the focus
+// (Shift may come up elsewhere, after Shift+Tab). True when that changed
+// something.
+bool MapLostFocus();
+// How assistive technology knows the map: its name, what its keys do, and
+// both in one sentence for a reader that reads no description.
+extern const char* const MapSpokenName;
+extern const char* const MapKeysHelp;
+extern const char* const MapSpokenNameWithKeys;
+
+// The palette.
+constexpr int ToolCount = 37;
+void ChooseTool(int tool);
+// Whether the tool is the chosen one: its button wears the border.
+bool ToolChosen(int tool);
+// The chosen tool, -1 for none.
+int ChosenTool();
+std::string ToolTip(int tool);
+std::string ToolAccessibleName(int tool);
+
+// A picture: W x H pixels, each 0x00BBGGRR, row by row.
+struct Picture {
+    int W = 0, H = 0;
+    const uint32_t* Px = nullptr;
+};
+// The picture a control of the layout shows, by the control's name: the map
+// view, a palette button, a caption picture; no pixels for any other.
+Picture PictureOf(std::string_view controlName);
+Picture WindowIcon();
+// One flag per row of the map's picture: 1 where it changed since the shell
+// last showed the row. The shell clears the flags of the rows it shows.
+std::vector<uint8_t>& MapRowsChanged();
+
+// The window: its content area below the menu, and each control in
+// building order (a frame before what sits in it), from which a shell
+// builds its window.
+constexpr int ContentW = 545;
+constexpr int ContentH = 431;
+constexpr int MapFrame = 2;
+constexpr int CellPx = 13;
+constexpr int MapW = 29 * CellPx;
+constexpr int MapH = 25 * CellPx;
+enum class ControlKind { MapView, Frame, Label, Picture, PaletteButton };
+struct Control {
+    ControlKind Kind;
+    const char* Name;     // unique in the window
+    const char* Parent;   // the frame it sits in; "" for the content area
+    const char* Caption;  // a frame's or label's fixed text
+    int X, Y, W, H;
+    bool HidesCursor;  // a pointer move over it: PointerOverOtherControl
+    bool Bordered;     // a label's single-line box
+    int Tool;          // a palette button's tool; -1 for the rest
+    bool ShowsText;    // a label whose text the game writes (TakeChangedTexts)
+    bool TitleFont;    // the small bold face of a zone's title
+    int Colour;        // a label's text colour as 0xRRGGBB; -1: the window's own
+};
+std::span<const Control> WindowControls();
+// The font sizes, in pixels, to try for a label's text until one fits its
+// box: from the label's own size down. A shell measures.
+std::span<const int> LabelFontSteps(bool titleFont);
+
+// The File menu's words. New city asks this first; the answer yes runs
+// OnNewCityCommand.
+extern const char* const NewCityQuestion;
+
+// The save: where it is written, where it is read at start when elsewhere,
+// and why the city is never saved ("" when it is).
+void SetSavePlace(const std::string& path, const std::string& readFrom, const std::string& blocked);
+const std::string& SavePath();
+const std::string& SaveBlockedReason();
+void BlockSaving(const std::string& reason);
+// Where the save goes beside the game or in the player's data folder.
+std::string ChooseSavePath(const std::string& exeDir, const std::string& userDataDir);
+bool CanWriteIn(const std::string& dir);
+// The size of a city file: a shell reads no more of a file to import.
+extern const int CityFileSize;
+std::vector<uint8_t> ExportCity();
+// The first rule of the city that play since the last call broke, in words;
+// empty while all hold (for a shell's tests of random play).
+std::string BrokenCityRule();
+// Tells the player a sentence with the game's next notice.
+void TellPlayer(std::string_view sentence);
+
+// The platform. The pump lets the window handle its pending events once
+// and returns false once the program is ending; the clock is a wrapping
+// 32-bit millisecond count; the file hooks write a file whole or not at all
+// and read the first bytes of a plain file (see core's PlatformHooks).
+using WriteFileHook = std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes,
+                                         std::string* error)>;
+using ReadFileHook = std::function<bool(const std::string& path, size_t maxBytes,
+                                        std::vector<uint8_t>* bytes, std::string* error)>;
+void SetEventPump(std::function<bool()> pump);
+void SetClock(std::function<uint32_t()> clock);
+void SetFileHooks(WriteFileHook write, ReadFileHook read);
+// Through the hooks installed.
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
+bool ReadFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes,
+              std::string* error);
+// The reasons a reader gives where one fits, so the game can tell a save
+// that is not there from one it must not write over.
+extern const char* const NoSuchFileReason;
+extern const char* const IsAFolderReason;
+extern const char* const NotAPlainFileReason;
+
+}  // namespace Game

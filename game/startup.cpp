@@ -81,6 +81,8 @@ bool TakeCityInPlay(std::string* error) {
     TotalPop = 0;
     SafetyCount = 0;
     Form1 = FormTexts{};
+    IncomeThisYear.reset();
+    IncomeLastYear.reset();
     RenderTiles();
     Form1.Caption = StartupCaption();
     // A city brought in keeps no account with the one before it.

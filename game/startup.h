@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/game.h"  // the File commands a shell runs
+
 // Fresh land everywhere and the new-city values.
 void NewCity();
 // The start-up sequence up to (not including) showing the window: the two
@@ -32,23 +34,10 @@ std::string StartupCaption();
 // in play as start-up would leave it (every layer redrawn, the season's land,
 // the labels, the caption) and saves it; false with a reason in *error when
 // the save failed (the city is in play all the same).
-//
-// New city: fresh land and the new-city values.
-bool OnNewCityCommand(std::string* error);
+// New city (OnNewCityCommand) and the import's flow (OfferImport,
+// AnswerImport) are the shells': game/game.h declares them.
 // Import: the bytes read exactly as start-up reads the save file (missing
 // bytes are zero, extra bytes ignored, a season of 0 makes a new city). A
 // shell brings in only bytes that CityFileFault accepts, after the player
 // answered ImportQuestion with yes.
 bool OnImportCommand(std::span<const uint8_t> bytes, std::string* error);
-// The File menu's import as one flow for every shell. The shell reads the
-// file (its name and at least its first SaveFileSize bytes) and offers it;
-// the answer is either a refusal, a sentence to show, or the question to ask.
-// The shell asks and passes the answer on: yes brings the city in (as
-// OnImportCommand, false with a reason when the save failed), no changes
-// nothing. An answer with no question open changes nothing either.
-struct ImportOffer {
-    bool Ask = false;      // false: the file is refused and Sentence says why
-    std::string Sentence;  // the refusal, or the question
-};
-ImportOffer OfferImport(std::string_view fileName, std::span<const uint8_t> bytes);
-bool AnswerImport(bool yes, std::string* error);

@@ -1,5 +1,6 @@
 #include "game/texts.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/layout.h"
@@ -9,7 +10,7 @@ namespace {
 
 struct ShownText {
     const char* Name;
-    const std::string* Text;
+    std::string (*Text)();
     std::string Shown;
 };
 
@@ -22,7 +23,7 @@ bool Fresh = false;  // nothing handed out since the last forgetting
 std::vector<ShownText>& ShownLabels() {
     if (Labels.empty()) {
         for (const LayoutControl& c : WindowLayout) {
-            if (c.Shows != nullptr) Labels.push_back({c.Name, &(Form1.*c.Shows), {}});
+            if (c.Shows != nullptr) Labels.push_back({c.Name, c.Shows, {}});
         }
     }
     return Labels;
@@ -38,7 +39,7 @@ bool TextsChanged() {
     if (!PlayerNotice.empty()) return true;
     if (!Fresh || ShownCaption != Form1.Caption) return true;
     for (const ShownText& t : ShownLabels()) {
-        if (t.Shown != *t.Text) return true;
+        if (t.Shown != t.Text()) return true;
     }
     return false;
 }
@@ -54,8 +55,9 @@ void TakeChangedTexts(
     }
     // Labels change only when their text does; most ticks change none.
     for (ShownText& t : ShownLabels()) {
-        if (!all && t.Shown == *t.Text) continue;
-        t.Shown = *t.Text;
+        std::string now = t.Text();
+        if (!all && t.Shown == now) continue;
+        t.Shown = std::move(now);
         label(t.Name, t.Shown);
     }
 }

@@ -32,6 +32,12 @@ const std::vector<SpriteEntry>& SpriteCatalogue() {
     return entries;
 }
 
+Surface* SpriteNamed(std::string_view name) {
+    for (const SpriteEntry& e : SpriteCatalogue())
+        if (name == e.Name) return e.Pic;
+    return nullptr;
+}
+
 namespace {
 
 int HexDigit(char c) {

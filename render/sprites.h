@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "render/surface.h"
@@ -145,6 +146,9 @@ struct SpriteEntry {
 
 // Every fixed picture with its size and role.
 const std::vector<SpriteEntry>& SpriteCatalogue();
+// The picture of that name in the catalogue ("h1M", "GC1(3)"); nullptr for
+// a name it does not hold. A search: callers keep what it finds.
+Surface* SpriteNamed(std::string_view name);
 
 // Parses an XPM picture ("#RRGGBB" colours only) into a surface. Returns false
 // and leaves out untouched on a malformed picture.

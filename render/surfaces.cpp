@@ -42,7 +42,7 @@ void CreateSurfaces() {
     for (Surface& m : BirdMask) m = MakeSurface(29, 29, White);
     for (int s = 1; s <= 4; ++s) {
         Surface* swatches = TurfSwatches(s);
-        for (int k = 0; k < 12; ++k) swatches[k] = MakeSurface(13, 13, ButtonFace);
+        for (int i = 0; i < 12; ++i) swatches[i] = MakeSurface(13, 13, ButtonFace);
         GFX::Turf[s] = MakeSurface(W, H, White);
     }
 }

@@ -1,6 +1,9 @@
 #include "render/tiles.h"
 
+#include <array>
+
 #include "core/state.h"
+#include "core/tools.h"
 #include "render/sprites.h"
 #include "render/surfaces.h"
 
@@ -19,36 +22,30 @@ struct TileDraw {
 // The crossing's pictures reach this many pixels into the cells left and above.
 constexpr int CrossingEdge = 3;
 
-constexpr const Surface* HouseColours[2][3] = {
-    {&GFX::h1Sbr, &GFX::h1SMon, &GFX::h1Sgr},
-    {&GFX::h2Sbr, &GFX::h2SMon, &GFX::h2Sgr},
+// Each tool's pictures, looked up in the picture catalogue once: a redraw
+// goes over every cell.
+struct ResolvedTile {
+    const Surface* Masks[3] = {};
+    const Surface* Colours[3] = {};
 };
-// Kinds 2..9: shops, then works.
-constexpr const Surface* SmallMasks[8] = {&GFX::c1M, &GFX::c2M, &GFX::c3M, &GFX::c4M,
-                                          &GFX::i1M, &GFX::i2M, &GFX::i3M, &GFX::i4M};
-constexpr const Surface* SmallColours[8] = {&GFX::c1S, &GFX::c2S, &GFX::c3S, &GFX::c4S,
-                                            &GFX::i1S, &GFX::i2S, &GFX::i3S, &GFX::i4S};
-// Kinds 10..19.
-constexpr const Surface* RoadMasks[10] = {&GFX::rT4M, &GFX::rT1M, &GFX::rC3M, &GFX::rC4M,
-                                          &GFX::rLRM, &GFX::rT2M, &GFX::rT3M, &GFX::rC1M,
-                                          &GFX::rC2M, &GFX::rUDM};
-constexpr const Surface* RoadColours[10] = {&GFX::rT4s, &GFX::rT1s, &GFX::rC3s, &GFX::rC4s,
-                                            &GFX::rLRs, &GFX::rT2s, &GFX::rT3s, &GFX::rC1s,
-                                            &GFX::rC2s, &GFX::rUDs};
-// Kinds 21..32: the 2 x 2 buildings.
-constexpr const Surface* BigMasks[12] = {&GFX::BR1M, &GFX::BR2M, &GFX::BR3M, &GFX::BR4M,
-                                         &GFX::BC1M, &GFX::BC2M, &GFX::BC3M, &GFX::BI1M,
-                                         &GFX::BI2M, &GFX::BI3M, &GFX::ESM,  &GFX::ESM};
-constexpr const Surface* BigColours[12] = {&GFX::BR1s, &GFX::BR2s, &GFX::BR3s, &GFX::BR4s,
-                                           &GFX::BC1s, &GFX::BC2s, &GFX::BC3s, &GFX::BI1s,
-                                           &GFX::BI2s, &GFX::BI3s, &GFX::ES1,  &GFX::ES2};
 
-TileDraw RoadDraw(int kind) {
-    return {RoadMasks[kind - 10], RoadColours[kind - 10], 13, 14, 13, 14};
+const std::array<ResolvedTile, ToolCount>& ResolvedTiles() {
+    static const std::array<ResolvedTile, ToolCount> resolved = [] {
+        std::array<ResolvedTile, ToolCount> out{};
+        for (size_t k = 0; k < Tools.size(); ++k) {
+            const TilePicture& p = Tools[k].Tile;
+            for (size_t i = 0; i < 3; ++i) {
+                if (p.Masks[i] != nullptr) out[k].Masks[i] = SpriteNamed(p.Masks[i]);
+                if (p.Colours[i] != nullptr) out[k].Colours[i] = SpriteNamed(p.Colours[i]);
+            }
+        }
+        return out;
+    }();
+    return resolved;
 }
 
-TileDraw TreeDraw(int16_t style) {
-    TileDraw d{&GFX::Tree1M, nullptr, 26, 27, 13, 13};
+// The tree's colours follow the season; in fall its shape picks one of two.
+TileDraw TreeDraw(TileDraw d, int16_t style) {
     switch (Season) {
         case 1:
             d.Colour = &GFX::Tree1sW;
@@ -72,28 +69,30 @@ TileDraw TreeDraw(int16_t style) {
 }
 
 TileDraw DrawOf(const Tile& t) {
-    const int k = t.Kind;
-    if (k == 0 || k == 1) {
-        // A style from a damaged file gets the house's mask but no colours.
-        const Surface* colour = t.Style >= 0 && t.Style <= 2 ? HouseColours[k][t.Style] : nullptr;
-        return k == 0 ? TileDraw{&GFX::h1M, colour, 13, 14, 13, 14}
-                      : TileDraw{&GFX::Picture1, colour, 13, 13, 13, 13};
+    if (t.Kind == KindFree) return {&Blank, &BlackBird, 13, 13, 13, 13};
+    const ToolRow* tool = ToolRowOf(t.Kind);
+    // Structure parts and unknown kinds keep the old layer pixels.
+    if (tool == nullptr) return {};
+    const TilePicture& p = tool->Tile;
+    const ResolvedTile& pictures = ResolvedTiles()[static_cast<size_t>(t.Kind)];
+    TileDraw d{pictures.Masks[0], pictures.Colours[0], p.MaskW, p.MaskH,
+               p.ColourW,         p.ColourH,           p.Dx,    p.Dy};
+    switch (p.Variant) {
+        case TileVariant::Fixed:
+            break;
+        case TileVariant::ByStyle:
+            // A style from a damaged file gets the mask but no colours.
+            d.Colour = t.Style >= 0 && t.Style <= 2 ? pictures.Colours[t.Style] : nullptr;
+            break;
+        case TileVariant::BySeason:
+            return TreeDraw(d, t.Style);
+        case TileVariant::ByAltStyle:
+            if (t.AltStyle < 0 || t.AltStyle > 2) return {};
+            d.Mask = pictures.Masks[t.AltStyle];
+            d.Colour = pictures.Colours[t.AltStyle];
+            break;
     }
-    if (k >= 2 && k <= 9) return {SmallMasks[k - 2], SmallColours[k - 2], 13, 14, 13, 14};
-    if (IsRoadPieceKind(k)) return RoadDraw(k);
-    if (k == KindCrossing)
-        return {&GFX::RoadIm, &GFX::RoadIs, 26, 16, 26, 16, -CrossingEdge, -CrossingEdge};
-    if (IsBigKind(k)) return {BigMasks[k - 21], BigColours[k - 21], 29, 29, 29, 29};
-    if (k == 33) return TreeDraw(t.Style);
-    if (k == 34) return {&GFX::Tree2M, &GFX::Tree2s, 26, 27, 13, 13};
-    if (k == 35) return {&GFX::BusM, &GFX::BusS, 26, 27, 13, 13};
-    if (k == 36) {
-        const int a = t.AltStyle;
-        if (a < 0 || a > 2) return {};
-        return {&GFX::GC1[5 - a], &GFX::GC1[a], 13, 13, 13, 13};
-    }
-    if (k == KindFree) return {&Blank, &BlackBird, 13, 13, 13, 13};
-    return {};  // structure parts and unknown kinds keep the old layer pixels
+    return d;
 }
 
 void DrawIntoLayers(const TileDraw& d, int x, int y) {
@@ -110,7 +109,7 @@ void RestoreBesideCrossing(int c, int r) {
     if (t == nullptr) return;
     const int x = CellPx * c, y = CellPx * r;
     if (IsRoadPieceKind(t->Kind)) {
-        DrawIntoLayers(RoadDraw(t->Kind), x, y);
+        DrawIntoLayers(DrawOf(*t), x, y);
     } else if (t->Kind == KindCrossing) {
         // A crossing beside a crossing gets back only the part of its pictures
         // that covers its own cell: drawing it whole, at its own offset, would

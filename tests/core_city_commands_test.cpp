@@ -28,7 +28,7 @@ void PlayABit() {
     Crime = 7;
     TotalPop = 5;
     Form1.lblPOP = "5";
-    Form1.lblINCOME = "99";
+    IncomeThisYear = 99;
     Form1.lblZNum = "Old Town Hall";
 }
 
@@ -59,7 +59,7 @@ TEST_F(CityCommands, ImportMakesTheBytesTheCityInPlayAndSavesThem) {
     EXPECT_EQ(Crime, 0);
     EXPECT_EQ(TotalPop, 0);
     EXPECT_EQ(Form1.lblPOP, "-");
-    EXPECT_EQ(Form1.lblINCOME, "-");
+    EXPECT_EQ(IncomeThisYear, std::nullopt);
     EXPECT_EQ(Form1.lblZNum, FormTexts{}.lblZNum);
     EXPECT_EQ(ReadAll(SaveFilePath), file);
 }
@@ -85,7 +85,7 @@ TEST_F(CityCommands, NewCityReplacesTheCityInPlayAndSavesIt) {
     }
     EXPECT_EQ(Money, 1000000);
     EXPECT_EQ(Form1.Caption, "Verdlow - $1000000  JAN  1900");
-    EXPECT_EQ(Form1.lblINCOME, "-");
+    EXPECT_EQ(IncomeThisYear, std::nullopt);
     EXPECT_EQ(ReadAll(SaveFilePath), ExportCity());
 }
 

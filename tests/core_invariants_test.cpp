@@ -103,12 +103,12 @@ TEST_F(CityRules, APlantedFaultIsNamed) {
         {[] { Map(2, 2).Kind = 14; }, "money 5000000 became 5000000, not 4998000"},
         {[] {
              Year += 1;
-             Form1.lblINCOME = "-";
+             IncomeThisYear.reset();
          },
-         "the year turned but the income reads \"-\""},
+         "the year turned but no income was booked"},
         {[] {
              Year += 1;
-             Form1.lblINCOME = "250";
+             IncomeThisYear = 250;
          },
          "money 5000000 became 5000000, not 5000250"},
     };

@@ -117,18 +117,21 @@ TEST(KindBands, EdgesFollowTheKindTable) {
     }
 }
 
-TEST(Calendar, MonthNameGivesTheTextAndSetsTheSeason) {
+// The name and the season of each month; a number that is no month has
+// neither, and asking changes no season of the city in play.
+TEST(Calendar, MonthNameAndSeasonOfEachMonth) {
     const struct {
         int16_t Month;
         const char* Text;
-        int16_t Season;  // 9: left unchanged
-    } cases[] = {{0, "", 9},     {1, "JAN", 1},  {2, "FEB", 1},  {3, "MAR", 1}, {4, "APR", 2},
+        int16_t Season;
+    } cases[] = {{0, "", 0},     {1, "JAN", 1},  {2, "FEB", 1},  {3, "MAR", 1}, {4, "APR", 2},
                  {5, "MAY", 2},  {6, "JUNE", 3}, {7, "JULY", 3}, {8, "AUG", 3}, {9, "SEP", 3},
-                 {10, "OCT", 4}, {11, "NOV", 4}, {12, "DEC", 1}, {13, "", 9},   {-32768, "", 9}};
+                 {10, "OCT", 4}, {11, "NOV", 4}, {12, "DEC", 1}, {13, "", 0},   {-32768, "", 0}};
     for (const auto& c : cases) {
         Season = 9;
         EXPECT_EQ(MonthName(c.Month), c.Text) << c.Month;
-        EXPECT_EQ(Season, c.Season) << c.Month;
+        EXPECT_EQ(SeasonOf(c.Month), c.Season) << c.Month;
+        EXPECT_EQ(Season, 9) << c.Month;
     }
 }
 

@@ -70,6 +70,6 @@ void BuildDemoCity() {
     Money = 254300;
     Month = 10;
     Year = 1904;
-    MonthName(Month);
+    Season = SeasonOf(Month);
     SelectTool(0);
 }

@@ -19,8 +19,8 @@
 
 #include "desktop/form1.h"
 #include "desktop/image.h"
-#include "game/game.h"
 #include "render/tiles.h"
+#include "tests/all_floors.h"
 #include "tests/desktop_window_fixture.h"
 #include "tests/fifo_fixture.h"
 
@@ -98,7 +98,7 @@ struct FileMenu : StartedWindow {
         Month = 8;
         Season = 3;
         Year = 1907;
-        Form1.lblINCOME = "777";
+        IncomeThisYear = 777;
         RenderTiles();
         OnMainDrawTimer();
         form->SyncFromLogic();
@@ -147,7 +147,7 @@ TEST_F(FileMenu, NewCityAsksOnceThenShowsAndSavesFreshLand) {
     // Shown at once, without a tick: caption, labels and the map.
     EXPECT_EQ(form->windowTitle(), "Verdlow - $1000000  JAN  1900");
     EXPECT_EQ(Text("lblINCOME"), "-");
-    EXPECT_EQ(Shown(), ToQImage(pbSCREEN));
+    EXPECT_EQ(Shown(), ToQImage(AsPicture(pbSCREEN)));
     EXPECT_NE(Shown().copy(4 * 13 + 2, 5 * 13 + 2, 26, 26),
               city.copy(4 * 13 + 2, 5 * 13 + 2, 26, 26));
     EXPECT_EQ(ReadAll(SaveFilePath), ExportCity());
@@ -188,7 +188,7 @@ TEST_F(FileMenu, ExportThenImportBringsTheCityBack) {
         EXPECT_EQ(Money, 123456) << name;
         EXPECT_EQ(form->windowTitle(), "Verdlow - $123456  AUG  1907") << name;
         EXPECT_EQ(Text("lblINCOME"), "-") << name;
-        EXPECT_EQ(Shown(), ToQImage(pbSCREEN)) << name;
+        EXPECT_EQ(Shown(), ToQImage(AsPicture(pbSCREEN))) << name;
         EXPECT_EQ(Shown(), shown) << name;
         EXPECT_EQ(ReadAll(SaveFilePath), city) << name;
     }

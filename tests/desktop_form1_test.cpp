@@ -60,7 +60,7 @@ TEST_F(WindowFixture, ContentAreaAndControlsSitAtTheirPlaces) {
         {"Selector36", {392 + 56, 273 + 16, 17, 17}},
     };
     for (const auto& p : places) EXPECT_EQ(PlaceInContent(p.Name), p.Place) << p.Name;
-    for (int i = 0; i < 37; ++i) EXPECT_NE(form->SelectorButton(i), nullptr) << i;
+    for (int i = 0; i < 37; ++i) EXPECT_NE(form->ToolButton(i), nullptr) << i;
 }
 
 TEST_F(WindowFixture, LabelsAndFramesStartWithTheirTexts) {

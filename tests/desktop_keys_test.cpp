@@ -13,7 +13,7 @@
 #include <string>
 
 #include "desktop/form1.h"
-#include "game/game.h"
+#include "tests/all_floors.h"
 #include "tests/desktop_window_fixture.h"
 
 namespace {
@@ -50,7 +50,7 @@ struct KeyWindow : StartedWindow {
     }
     // A mouse click on a palette button, as a player chooses a tool.
     void ClickTool(int i) const {
-        PaletteButton* b = form->SelectorButton(i);
+        PaletteButton* b = form->ToolButton(i);
         QTest::mouseClick(Win(), Qt::LeftButton, {}, b->mapTo(form.get(), b->rect().center()));
     }
     QString Text(const char* label) const { return form->LabelNamed(label)->text(); }
@@ -69,7 +69,7 @@ TEST_F(KeyWindow, ArrowsThenReturnBuildTheChosenToolOnANewCity) {
     EXPECT_EQ(HoverRow, 13);
     EXPECT_EQ(Text("lblZone"), "Free");
     EXPECT_TRUE(Said().startsWith("Column 17, row 14: Free")) << Said().toStdString();
-    QTest::qWait(2 * MainDrawInterval);
+    QTest::qWait(2 * Game::MainDrawInterval);
     const QImage free = CellShown(16, 13);
     Key(Qt::Key_Return);
     EXPECT_EQ(Map(16, 13).Kind, tool);
@@ -90,7 +90,7 @@ TEST_F(KeyWindow, TabGoesRoundTheMapAndThePaletteInItsOrder) {
             Key(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
             const int want = back ? SelectorCount - 1 - step : step;
             QWidget* expected = step == SelectorCount ? static_cast<QWidget*>(form->MapViewWidget())
-                                                      : form->SelectorButton(want);
+                                                      : form->ToolButton(want);
             ASSERT_EQ(Focused(), expected) << "after " << step + 1 << " presses";
         }
     }
@@ -101,7 +101,7 @@ TEST_F(KeyWindow, EnterOrSpaceOnAPaletteButtonChoosesItsTool) {
                                       {Qt::Key_Return, 2},
                                       {Qt::Key_Enter, 30},
                                       {Qt::Key_Space, 36}}) {
-        form->SelectorButton(button)->setFocus(Qt::TabFocusReason);
+        form->ToolButton(button)->setFocus(Qt::TabFocusReason);
         Key(key);
         EXPECT_EQ(CurrentTool.Kind, button);
         for (int i = 0; i < SelectorCount; ++i) EXPECT_EQ(SelectorBorder[i], i == button) << i;
@@ -155,7 +155,7 @@ TEST_F(KeyWindow, ShiftWithArrowsPaintsUntilShiftComesUp) {
     KeyWithShiftHeld(Qt::Key_Down);
     EXPECT_EQ(Map(18, 13).Kind, 14);
     KeyWithShiftHeld(Qt::Key_Tab);
-    EXPECT_EQ(Focused(), form->SelectorButton(SelectorCount - 1));
+    EXPECT_EQ(Focused(), form->ToolButton(SelectorCount - 1));
     EXPECT_FALSE(KeyPainting);
     EXPECT_FALSE(MapHoldsPointer);
     Shift(false, Win());
@@ -179,7 +179,7 @@ TEST_F(KeyWindow, AltFOpensTheFileMenuFromTheMap) {
 }
 
 TEST_F(KeyWindow, ThePaletteButtonWithTheFocusWearsADottedRing) {
-    PaletteButton* b = form->SelectorButton(30);
+    PaletteButton* b = form->ToolButton(30);
     const QImage before = b->grab().toImage();
     b->setFocus(Qt::TabFocusReason);
     const QImage ring = b->grab().toImage();
@@ -209,7 +209,7 @@ TEST_F(KeyWindow, AssistiveTechnologyReadsEveryControlsName) {
               "Arrows move, Enter builds, Delete bulldozes, Shift with arrows paints");
     std::set<QString> names;
     for (int i = 0; i < SelectorCount; ++i) {
-        QAccessibleInterface* b = QAccessible::queryAccessibleInterface(form->SelectorButton(i));
+        QAccessibleInterface* b = QAccessible::queryAccessibleInterface(form->ToolButton(i));
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->text(QAccessible::Name).toStdString(), ToolAccessibleName(i)) << i;
         EXPECT_EQ(b->text(QAccessible::Description).toStdString(), ToolTip(i)) << i;
@@ -220,7 +220,7 @@ TEST_F(KeyWindow, AssistiveTechnologyReadsEveryControlsName) {
     EXPECT_EQ(names.size(), size_t{SelectorCount}) << "every name tells its button apart";
 
     // Press, as assistive technology does it, chooses the tool.
-    QAccessibleInterface* road = QAccessible::queryAccessibleInterface(form->SelectorButton(14));
+    QAccessibleInterface* road = QAccessible::queryAccessibleInterface(form->ToolButton(14));
     road->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(CurrentTool.Kind, 14);
     EXPECT_TRUE(road->state().checked);
@@ -248,5 +248,5 @@ TEST_F(KeyWindow, EachKeyIsToldAsTheMapsNewDescription) {
     }
     Key(Qt::Key_Tab);
     Key(Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(told(), MapView::KeysHelp);
+    EXPECT_EQ(told(), Game::MapKeysHelp);
 }

@@ -43,7 +43,7 @@ struct PlayWindow : StartedWindow {
         QTest::mouseClick(Win(), b, {}, CellPoint(col, row));
     }
     void ChooseTool(int i) const {
-        QTest::mouseClick(Win(), Qt::LeftButton, {}, Centre(form->SelectorButton(i)));
+        QTest::mouseClick(Win(), Qt::LeftButton, {}, Centre(form->ToolButton(i)));
     }
     QString Text(const char* label) const { return form->LabelNamed(label)->text(); }
     QStringList Panel() const {
@@ -64,7 +64,7 @@ TEST_F(PlayWindow, EveryPaletteButtonChoosesItsTool) {
     for (int i = 0; i < SelectorCount; ++i) {
         ChooseTool(i);
         EXPECT_EQ(CurrentTool.Kind, i);
-        EXPECT_EQ(CurrentTool.Price, i <= 9 ? 90000 : i <= 20 ? 2000 : i <= 32 ? 300000 : 0) << i;
+        EXPECT_EQ(CurrentTool.Price, Tools[static_cast<size_t>(i)].Price) << i;
         EXPECT_EQ(SelectorBorder[i], 1) << i;
         EXPECT_EQ(BorderCount(), 1) << i;
     }
@@ -107,8 +107,8 @@ TEST_F(PlayWindow, LeavingTheMapForAnotherControlHidesTheCursor) {
         {"Frame3", frameCorner("Frame3"), -1},
         {"Frame4", frameCorner("Frame4"), -1},
         {"Frame5", frameCorner("Frame5"), -1},
-        {"a road button", Centre(form->SelectorButton(14)), -1},
-        {"a big button", Centre(form->SelectorButton(30)), -1},
+        {"a road button", Centre(form->ToolButton(14)), -1},
+        {"a big button", Centre(form->ToolButton(30)), -1},
         {"Label2_0", centreOf("Label2_0"), -1},
         {"lblZNum", centreOf("lblZNum"), -1},
         {"lblPOP", centreOf("lblPOP"), -1},
@@ -352,9 +352,9 @@ TEST_F(PlayWindow, APressEndsWithTheControlItBeganOn) {
             case OnCell:
                 return CellPoint(3, 12);
             case OnButton14:
-                return Centre(form->SelectorButton(14));
+                return Centre(form->ToolButton(14));
             case OnButton20:
-                return Centre(form->SelectorButton(20));
+                return Centre(form->ToolButton(20));
             case OnLabel:
                 return Centre(form->LabelNamed("lblLV"));
             case OnFileTitle:
@@ -460,7 +460,7 @@ TEST_F(PlayWindow, APressEndsWithTheControlItBeganOn) {
 TEST_F(PlayWindow, OnlyALeftClickOnAPaletteButtonChoosesItsTool) {
     ChooseTool(3);
     for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
-        QTest::mouseClick(Win(), b, {}, Centre(form->SelectorButton(30)));
+        QTest::mouseClick(Win(), b, {}, Centre(form->ToolButton(30)));
         EXPECT_EQ(CurrentTool.Kind, 3);
         EXPECT_EQ(SelectorBorder[3], 1);
         EXPECT_EQ(SelectorBorder[30], 0);
@@ -469,10 +469,10 @@ TEST_F(PlayWindow, OnlyALeftClickOnAPaletteButtonChoosesItsTool) {
 
 TEST_F(PlayWindow, PaletteButtonsNameTheirToolAndPrice) {
     for (int i = 0; i < SelectorCount; ++i)
-        EXPECT_EQ(form->SelectorButton(i)->toolTip().toStdString(), ToolTip(i)) << i;
-    EXPECT_EQ(form->SelectorButton(0)->toolTip(), "Small residential zone, $90,000");
-    EXPECT_EQ(form->SelectorButton(12)->toolTip(), "Road: curve, $2,000");
-    EXPECT_EQ(form->SelectorButton(33)->toolTip(), "Tree, free");
+        EXPECT_EQ(form->ToolButton(i)->toolTip().toStdString(), ToolTip(i)) << i;
+    EXPECT_EQ(form->ToolButton(0)->toolTip(), "Small residential zone, $90,000");
+    EXPECT_EQ(form->ToolButton(12)->toolTip(), "Road: curve, $2,000");
+    EXPECT_EQ(form->ToolButton(33)->toolTip(), "Tree, free");
 }
 
 // The month timer turns the year: this year's income in black, the year
@@ -489,12 +489,12 @@ TEST_F(PlayWindow, IncomeLabelsAfterEachYearTurn) {
     };
     Map(3, 3).Kind = 14;  // a road piece costs $60 a year
     turnYear();
-    const QString first = QString::fromStdString(Form1.lblINCOME);
+    const QString first = QString::fromStdString(IncomeText(IncomeThisYear));
     EXPECT_NE(first, "-");
     EXPECT_EQ(now->text(), first);
     EXPECT_EQ(before->text(), "-");
     turnYear();
-    EXPECT_EQ(now->text(), QString::fromStdString(Form1.lblINCOME));
+    EXPECT_EQ(now->text(), QString::fromStdString(IncomeText(IncomeThisYear)));
     EXPECT_EQ(before->text(), first);
     // In those colours whatever text colour the desktop gives the window.
     QPalette blue = form->palette();

@@ -18,7 +18,7 @@
 
 #include "core/invariants.h"
 #include "desktop/image.h"
-#include "game/game.h"
+#include "tests/all_floors.h"
 #include "tests/desktop_window_fixture.h"
 #include "tests/fixtures.h"
 
@@ -82,7 +82,7 @@ struct RandomWindow : StartedWindow {
         Platform.TimeGetTime = [this] { return clock; };
         fileMenu = form->menuBar()->findChild<QMenu*>("mnuFile");
         controls.push_back(form->MapViewWidget());
-        for (int i = 0; i < SelectorCount; ++i) controls.push_back(form->SelectorButton(i));
+        for (int i = 0; i < SelectorCount; ++i) controls.push_back(form->ToolButton(i));
         for (QWidget* w : form->findChildren<QLabel*>()) controls.push_back(w);
         for (QWidget* w : form->findChildren<QGroupBox*>()) controls.push_back(w);
         for (const char* name : {"LBLPPOP", "LBLLYI", "Form1Content"}) {
@@ -262,7 +262,7 @@ TEST_F(RandomWindow, ADragFromTheFrameReleasedOffTheWindowLeavesNoPress) {
         return map->mapTo(form.get(), QPoint(map->Border() + x, map->Border() + y));
     };
     QTest::mouseClick(Win(), Qt::LeftButton, {},
-                      form->SelectorButton(14)->mapTo(form.get(), QPoint(5, 5)));
+                      form->ToolButton(14)->mapTo(form.get(), QPoint(5, 5)));
     QTest::mouseMove(Win(), at(-1, 40));
     QTest::mousePress(Win(), Qt::LeftButton, {}, at(-1, 40));
     for (int x = 0; x <= 40; x += 4) QTest::mouseMove(Win(), at(x, 40));

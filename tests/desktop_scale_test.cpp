@@ -15,7 +15,7 @@
 
 #include "desktop/form1.h"
 #include "desktop/surface_view.h"
-#include "game/game.h"
+#include "tests/all_floors.h"
 #include "tests/desktop_window_fixture.h"
 
 namespace {
@@ -121,7 +121,7 @@ TEST_F(ScaledWindow, EveryGamePixelCoversTheSameDevicePixels) {
     for (const bool columns : {true, false}) {
         for (int phase = 0; phase < Period; ++phase) {
             for (SurfaceView* v : pictures)
-                v->ShowPixels(Stripes(v->Image().size(), columns, phase));
+                v->ShowPixels(AsPicture(Stripes(v->Image().size(), columns, phase)));
             const QImage shot = form->grab().toImage();
             for (qsizetype i = 0; i < pictures.size(); ++i) {
                 widths[static_cast<size_t>(i)].Measure(shot, DeviceOrigin(pictures[i]),

@@ -41,6 +41,8 @@ void ResetProgramState() {
     HoverCol = HoverRow = PressCol = PressRow = 0;
     ScreenW = ScreenH = 0;
     Form1 = FormTexts{};
+    IncomeThisYear.reset();
+    IncomeLastYear.reset();
     for (Bird& b : Birds) b = Bird{};
     BirdTimerInterval = 500;
     PlayerNotice.clear();

@@ -45,6 +45,7 @@ struct Snapshot {
     float MouseX, MouseY;
     int16_t HoverCol, HoverRow, PressCol, PressRow, ScreenW, ScreenH;
     FormTexts Form1;
+    std::optional<int32_t> IncomeThisYear, IncomeLastYear;
     Bird Birds[BirdCount];
     int BirdTimerInterval;
     uint64_t Random;
@@ -79,6 +80,8 @@ void Take(Snapshot& s) {
     s.ScreenW = ScreenW;
     s.ScreenH = ScreenH;
     s.Form1 = Form1;
+    s.IncomeThisYear = IncomeThisYear;
+    s.IncomeLastYear = IncomeLastYear;
     std::copy(std::begin(Birds), std::end(Birds), s.Birds);
     s.BirdTimerInterval = BirdTimerInterval;
     s.Random = SaveRandom();
@@ -111,6 +114,8 @@ void Restore(const Snapshot& s) {
     ScreenW = s.ScreenW;
     ScreenH = s.ScreenH;
     Form1 = s.Form1;
+    IncomeThisYear = s.IncomeThisYear;
+    IncomeLastYear = s.IncomeLastYear;
     std::copy(std::begin(s.Birds), std::end(s.Birds), Birds);
     BirdTimerInterval = s.BirdTimerInterval;
     RestoreRandom(s.Random);

@@ -34,7 +34,7 @@ TEST(ShownTexts, EveryTextFirstThenOnlyTheChangedOnes) {
     Handed first = Take();
     EXPECT_EQ(first.caption, Form1.Caption);
     EXPECT_EQ(first.labels.at("lblPOP"), Form1.lblPOP);
-    EXPECT_EQ(first.labels.at("lblINCOME"), Form1.lblINCOME);
+    EXPECT_EQ(first.labels.at("lblINCOME"), "-");
 
     EXPECT_FALSE(TextsChanged());
     Handed none = Take();

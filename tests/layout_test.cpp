@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "tests/fixtures.h"
 #include "ui/palette.h"
 
 namespace {
@@ -148,23 +149,35 @@ TEST(WindowLayout, EveryToolHasExactlyOneButtonNamedForIt) {
 // the text is (the shells' tests and the page find labels by name); only the
 // zone title has the title face.
 TEST(WindowLayout, EachGameTextHasOneLabelNamedForIt) {
-    const std::pair<std::string FormTexts::*, std::string> texts[] = {
-        {&FormTexts::lblZone, "lblZone"},     {&FormTexts::lblZNum, "lblZNum"},
-        {&FormTexts::lblLV, "lblLV"},         {&FormTexts::lblSPOP, "lblSPOP"},
-        {&FormTexts::lblGrowth, "lblGrowth"}, {&FormTexts::lblPOP, "lblPOP"},
-        {&FormTexts::lblINCOME, "lblINCOME"}, {&FormTexts::lblINCOME2, "lblINCOME2"},
+    // Every text set apart, so a label that shows another's text is seen.
+    ResetProgramState();
+    Form1.lblZone = "zone";
+    Form1.lblZNum = "title";
+    Form1.lblLV = "$7";
+    Form1.lblSPOP = "11";
+    Form1.lblGrowth = "-3";
+    Form1.lblPOP = "42";
+    IncomeThisYear = -38;
+    IncomeLastYear = 1019;
+    const std::map<std::string, std::string> texts = {
+        {"lblZone", "zone"}, {"lblZNum", "title"}, {"lblLV", "$7"},      {"lblSPOP", "11"},
+        {"lblGrowth", "-3"}, {"lblPOP", "42"},     {"lblINCOME", "-38"}, {"lblINCOME2", "1019"},
     };
-    int bound = 0;
+    std::map<std::string, std::string> shown;
     for (const LayoutControl& c : WindowLayout) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(c.TitleFont, std::string(c.Name) == "lblZNum");
         if (c.Shows == nullptr) continue;
-        ++bound;
         EXPECT_EQ(c.Kind, ControlKind::Label);
-        const auto* text = std::find_if(std::begin(texts), std::end(texts),
-                                        [&](const auto& t) { return t.first == c.Shows; });
-        ASSERT_NE(text, std::end(texts));
-        EXPECT_EQ(text->second, c.Name);
+        EXPECT_TRUE(shown.emplace(c.Name, c.Shows()).second);
     }
-    EXPECT_EQ(bound, static_cast<int>(std::size(texts)));
+    EXPECT_EQ(shown, texts);
+    // An income not yet booked reads "-".
+    IncomeThisYear.reset();
+    for (const LayoutControl& c : WindowLayout) {
+        if (std::string(c.Name) == "lblINCOME") {
+            EXPECT_EQ(c.Shows(), "-");
+        }
+    }
+    ResetProgramState();
 }

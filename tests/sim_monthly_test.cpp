@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,46 +195,39 @@ TEST_F(Monthly, CalendarStepsAndSavesOnlyAtTheYearTurn) {
     EXPECT_TRUE(std::filesystem::exists(SaveFilePath));
 }
 
-// The income draws d, f and g come after the draws of the tile pass, in that
-// order, and each share is rounded (ties to even) as it is added. With a
-// population of 50 every odd draw gives a tie, so several turns tell.
+// The income of a city of 50 people, three road pieces and a police station,
+// each turn with the generator moved on five draws more: a population of 50
+// makes every odd draw a tie, so these figures tell whether each share is
+// rounded (ties to even) as it is added, and whether the draws come after
+// the tile pass in their order. Last year's income moves to the second label.
 TEST_F(Monthly, YearTurnBooksTheIncomeShowsItAndSaves) {
+    const int32_t incomes[24] = {270, 443,  588, -128, -297, -337, 393,  93,  327, 388,  -275, 355,
+                                 85,  -233, 470, -311, -510, 170,  -165, 632, 79,  -374, 260,  125};
     Put(0, 1, KindStructure, 49);
     for (int row = 0; row < 3; ++row) Put(2, row, 14);
     Put(4, 0, 31);
-    std::string previous = "-";
+    std::optional<int32_t> previous;
     for (int turn = 0; turn < 24; ++turn) {
         Put(0, 0, 0, 1, 0);  // draws once and keeps Pop 1
-        const auto skipDraws = [turn] {
-            ResetRandom();
-            for (int i = 0; i < 5 * turn; ++i) U();
-        };
+        ResetRandom();
+        for (int i = 0; i < 5 * turn; ++i) U();
         Month = 12;
         Money = 500;
-        skipDraws();
         MonthlyUpdate();
 
-        skipDraws();
-        U();
-        const int16_t d = RandomRange(1250, 1750);
-        const int16_t f = RandomRange(100, 500);
-        const int16_t g = RandomRange(10, 1000);
-        const double first = std::nearbyint(0.01 * (50 * d));
-        const int32_t income =
-            static_cast<int32_t>(std::nearbyint(first + 0.01 * (50 * f))) + g - 3 * 60 - 1200;
-
         EXPECT_EQ(TotalPop, 50);
-        EXPECT_EQ(Form1.lblINCOME, std::to_string(income)) << turn;
-        EXPECT_EQ(Form1.lblINCOME2, previous) << turn;
-        EXPECT_EQ(Money, 500 + income) << turn;
+        EXPECT_EQ(IncomeThisYear, incomes[turn]) << turn;
+        EXPECT_EQ(IncomeLastYear, previous) << turn;
+        EXPECT_EQ(IncomeText(IncomeThisYear), std::to_string(incomes[turn])) << turn;
+        EXPECT_EQ(Money, 500 + incomes[turn]) << turn;
         EXPECT_EQ(Month, 1);
-        previous = Form1.lblINCOME;
+        previous = IncomeThisYear;
     }
     EXPECT_EQ(Year, 1924);
 
     Money = Year = Month = 0;
     LoadCity();
-    EXPECT_EQ(Form1.lblINCOME, std::to_string(Money - 500));
+    EXPECT_EQ(IncomeText(IncomeThisYear), std::to_string(Money - 500));
     EXPECT_EQ(Year, 1924);
     EXPECT_EQ(Month, 1);
 }
@@ -259,7 +253,7 @@ TEST_F(Monthly, OneSeedGivesExactlyThisYear) {
     EXPECT_EQ(Crime, -1);  // 3 / 4 - 2 = -1.25
     // d = 1615: 855.95 -> 856; f = 307: 856 + 162.71 -> 1019; g = 203;
     // less one road (60) and one safety building (1200).
-    EXPECT_EQ(Form1.lblINCOME, "-38");
+    EXPECT_EQ(IncomeText(IncomeThisYear), "-38");
     EXPECT_EQ(Money, 962);
 }
 
@@ -276,7 +270,7 @@ TEST_F(Monthly, YearTurnIncomeWithoutPopulation) {
         MonthlyUpdate();
         EXPECT_GE(Money, c.Lo) << c.Roads;
         EXPECT_LE(Money, c.Hi) << c.Roads;
-        EXPECT_EQ(Form1.lblINCOME, std::to_string(Money));
+        EXPECT_EQ(IncomeText(IncomeThisYear), std::to_string(Money));
     }
 }
 

@@ -178,42 +178,49 @@ TEST_F(MapMouse, PlacementNeedsTheFundsAndAFreeFootprint) {
     }
 }
 
+// A new building of each band's first and last kind and of every kind with a
+// name or look of its own: what it costs, the growth it starts with (-1:
+// the land's), the look drawn for it (up to StyleTop and AltTop; -1: the
+// land's) and its name, fixed or from its list.
 TEST_F(MapMouse, BuildingSetsUpEachKindAndCharges) {
-    struct Expect {
+    const std::span<const char*const> homes = ResidenceNames, shops = SmallComNames,
+                                      works = SmallIndNames, bigHomes = BigResNames,
+                                      bigShops = BigComNames, bigWorks = BigIndNames;
+    const struct {
+        int16_t Kind;
         int32_t Price;
-        int16_t Growth;    // -1: keeps
-        int16_t StyleTop;  // look drawn 0..StyleTop; -1: keeps
-        int16_t AltTop;
-        std::string Title;  // empty: one of the kind's list
+        int16_t Growth, StyleTop, AltTop;
+        const char* Title;                    // nullptr: one of List
+        std::span<const char* const> List{};  // empty: none
+        bool Big = false;
+    } cases[] = {
+        {0, 90000, 1, 2, -1, nullptr, homes},
+        {1, 90000, 1, 2, -1, nullptr, homes},
+        {2, 90000, 1, -1, -1, nullptr, shops},
+        {4, 90000, 1, -1, -1, "Public Pool"},
+        {5, 90000, 1, -1, -1, nullptr, shops},
+        {6, 90000, 1, -1, -1, nullptr, works},
+        {9, 90000, 1, -1, -1, nullptr, works},
+        {10, 2000, -1, -1, -1, "Open Space"},
+        {19, 2000, -1, -1, -1, "Open Space"},
+        {20, 2000, -1, -1, -1, "Open Space"},
+        {21, 300000, 2, -1, -1, nullptr, bigHomes, true},
+        {24, 300000, 2, -1, -1, nullptr, bigHomes, true},
+        {25, 300000, 2, -1, -1, nullptr, bigShops, true},
+        {27, 300000, 2, -1, -1, nullptr, bigShops, true},
+        {28, 300000, 2, -1, -1, nullptr, bigWorks, true},
+        {30, 300000, 2, -1, -1, nullptr, bigWorks, true},
+        {31, 300000, 2, -1, -1, "The Fuzz", {}, true},
+        {32, 300000, 2, -1, -1, "Fire Dept.", {}, true},
+        {33, 0, 2, 1, -1, "Trees"},
+        {34, 0, 2, -1, -1, "Trees"},
+        {35, 0, 2, -1, -1, "Bus Station"},
+        {36, 0, 2, -1, 2, "Mini-Golf"},
     };
-    auto expect = [](int kind) -> Expect {
-        if (kind <= 1) return {90000, 1, 2, -1, ""};
-        if (kind == 4) return {90000, 1, -1, -1, "Public Pool"};
-        if (kind <= 9) return {90000, 1, -1, -1, ""};
-        if (kind <= 20) return {2000, -1, -1, -1, "Open Space"};
-        if (kind <= 30) return {300000, 2, -1, -1, ""};
-        if (kind == 31) return {300000, 2, -1, -1, "The Fuzz"};
-        if (kind == 32) return {300000, 2, -1, -1, "Fire Dept."};
-        if (kind == 33) return {0, 2, 1, -1, "Trees"};
-        if (kind == 34) return {0, 2, -1, -1, "Trees"};
-        if (kind == 35) return {0, 2, -1, -1, "Bus Station"};
-        return {0, 2, -1, 2, "Mini-Golf"};
-    };
-    auto fromList = [](int kind, const std::string& title) {
-        if (kind <= 1) {
-            const std::string suffix = " Residence";
-            return title.size() > suffix.size() && title.ends_with(suffix) &&
-                   In(ResidenceNames, title.substr(0, title.size() - suffix.size()));
-        }
-        if (kind <= 5) return In(SmallComNames, title);
-        if (kind <= 9) return In(SmallIndNames, title);
-        if (kind <= 24) return In(BigResNames, title);
-        if (kind <= 27) return In(BigComNames, title);
-        return In(BigIndNames, title);
-    };
-
-    for (int16_t kind = 0; kind <= 36; ++kind) {
-        const int col = (kind % 9) * 3, row = (kind / 9) * 3;
+    int at = 0;
+    for (const auto& e : cases) {
+        const int col = (at % 9) * 3, row = (at / 9) * 3;
+        ++at;
         Tile& t = Map(col, row);
         t.TurfIndex = 3;
         t.LandValue = 555;
@@ -221,14 +228,13 @@ TEST_F(MapMouse, BuildingSetsUpEachKindAndCharges) {
         t.Growth = 9;
         t.Style = 5;
         t.AltStyle = 7;
-        const Expect e = expect(kind);
         Money = e.Price;  // exactly the money in hand
-        SelectTool(kind);
+        SelectTool(e.Kind);
         Click(col, row);
 
-        SCOPED_TRACE("kind " + std::to_string(kind));
-        EXPECT_EQ(t.Kind, kind);
-        EXPECT_EQ(Map(col + 1, row + 1).Kind, kind >= 21 && kind <= 32 ? KindStructure : KindFree);
+        SCOPED_TRACE("kind " + std::to_string(e.Kind));
+        EXPECT_EQ(t.Kind, e.Kind);
+        EXPECT_EQ(Map(col + 1, row + 1).Kind, e.Big ? KindStructure : KindFree);
         EXPECT_EQ(Money, 0);
         EXPECT_EQ(t.TurfIndex, 3);
         EXPECT_EQ(t.LandValue, 555);
@@ -238,8 +244,18 @@ TEST_F(MapMouse, BuildingSetsUpEachKindAndCharges) {
         EXPECT_TRUE(t.Style >= (e.StyleTop < 0 ? 5 : 0) && t.Style <= styleTop) << t.Style;
         const int16_t altTop = e.AltTop < 0 ? 7 : e.AltTop;
         EXPECT_TRUE(t.AltStyle >= (e.AltTop < 0 ? 7 : 0) && t.AltStyle <= altTop) << t.AltStyle;
-        const std::string title = t.Title.Trimmed();
-        EXPECT_TRUE(e.Title.empty() ? fromList(kind, title) : title == e.Title) << title;
+        std::string title = t.Title.Trimmed();
+        if (e.Title != nullptr) {
+            EXPECT_EQ(title, e.Title);
+            continue;
+        }
+        // A home is a family's: its name and " Residence".
+        const std::string suffix = " Residence";
+        if (e.List.data() == homes.data()) {
+            ASSERT_TRUE(title.ends_with(suffix)) << title;
+            title.resize(title.size() - suffix.size());
+        }
+        EXPECT_TRUE(In(e.List, title)) << title;
     }
 }
 

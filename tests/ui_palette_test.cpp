@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state.h"
+#include "core/tools.h"
 #include "render/sprites.h"
 #include "render/surfaces.h"
 #include "tests/fixtures.h"
@@ -41,20 +42,14 @@ TEST(Palette, StartUpSelectsTheSmallResidence) {
 }
 
 TEST(Palette, SelectToolSetsKindPriceAndMovesTheOnlyBorder) {
-    const struct {
-        int16_t First, Last;
-        int32_t Price;
-    } bands[] = {{0, 9, 90000}, {10, 20, 2000}, {21, 32, 300000}, {33, 36, 0}};
-    for (const auto& band : bands) {
-        for (int16_t i = band.First; i <= band.Last; ++i) {
-            // Picking a tool twice in a row keeps it picked.
-            for (int twice = 0; twice < 2; ++twice) {
-                SelectTool(i);
-                EXPECT_EQ(CurrentTool.Kind, i);
-                EXPECT_EQ(CurrentTool.Price, band.Price) << i;
-                EXPECT_EQ(SelectorBorder[i], 1) << i;
-                EXPECT_EQ(BorderCount(), 1) << i;
-            }
+    for (int16_t i = 0; i < SelectorCount; ++i) {
+        // Picking a tool twice in a row keeps it picked.
+        for (int twice = 0; twice < 2; ++twice) {
+            SelectTool(i);
+            EXPECT_EQ(CurrentTool.Kind, i);
+            EXPECT_EQ(CurrentTool.Price, Tools[static_cast<size_t>(i)].Price) << i;
+            EXPECT_EQ(SelectorBorder[i], 1) << i;
+            EXPECT_EQ(BorderCount(), 1) << i;
         }
     }
 }
@@ -69,31 +64,17 @@ TEST(Palette, FacesShowEachKindsSpriteCutIntoFallTurf) {
             TURFFall[k].Px[p] = (static_cast<uint32_t>(k * 7919 + p * 104729) * 2654435761u) >> 8;
     DrawSelectors();
 
-    using namespace GFX;
-    const struct {
-        const Surface& Mask;
-        const Surface& Colour;
-        int X, Y, N;
-    } faces[SelectorCount] = {
-        {h1M, h1SMon, 0, 0, 13},      {Picture1, h2SMon, 0, 0, 13}, {c1M, c1S, 0, 0, 13},
-        {c2M, c2S, 0, 0, 13},         {c3M, c3S, 0, 0, 13},         {c4M, c4S, 0, 0, 13},
-        {i1M, i1S, 0, 0, 13},         {i2M, i2S, 0, 0, 13},         {i3M, i3S, 0, 0, 13},
-        {i4M, i4S, 0, 0, 13},         {rT4M, rT4s, 3, 3, 13},       {rT1M, rT1s, 0, 3, 13},
-        {rC3M, rC3s, 3, 3, 13},       {rC4M, rC4s, 0, 3, 13},       {rLRM, rLRs, 2, 2, 13},
-        {rT2M, rT2s, 3, 0, 13},       {rT3M, rT3s, 0, 0, 13},       {rC1M, rC1s, 3, 0, 13},
-        {rC2M, rC2s, 0, 0, 13},       {rUDM, rUDs, 2, 2, 13},       {RoadIm, RoadIs, 0, 0, 26},
-        {BR1M, BR1s, 0, 0, 26},       {BR2M, BR2s, 0, 0, 26},       {BR3M, BR3s, 0, 0, 26},
-        {BR4M, BR4s, 0, 0, 26},       {BC1M, BC1s, 0, 0, 26},       {BC2M, BC2s, 0, 0, 26},
-        {BC3M, BC3s, 0, 0, 26},       {BI1M, BI1s, 0, 0, 26},       {BI2M, BI2s, 0, 0, 26},
-        {BI3M, BI3s, 0, 0, 26},       {ESM, ES1, 0, 0, 26},         {ESM, ES2, 0, 0, 26},
-        {Tree1M, Tree1sSS, 0, 0, 13}, {Tree2M, Tree2s, 0, 0, 13},   {BusM, BusS, 0, 0, 13},
-        {GC1[5], GC1[0], 0, 0, 13},
-    };
+    // Where each face's sprite sits and which it is are the catalogue's (the
+    // catalogue's own test checks they are a picture of what the tool
+    // builds, and all different): here, that the button shows exactly that
+    // sprite, cut by its mask into the fall turf, on a button of its size.
     for (int i = 0; i < SelectorCount; ++i) {
-        const auto& f = faces[i];
-        const int size = i >= 21 && i <= 32 ? 30 : 17;
-        EXPECT_TRUE(SameSurface(Selector[i], ExpectedFace(size, f.Mask, f.Colour, f.X, f.Y, f.N)))
-            << "button " << i;
+        const ToolRow& tool = Tools[static_cast<size_t>(i)];
+        const FacePicture& f = tool.Face;
+        const int size = tool.Footprint == 2 ? 30 : 17;
+        const Surface expected =
+            ExpectedFace(size, *SpriteNamed(f.Mask), *SpriteNamed(f.Colour), f.X, f.Y, f.Size);
+        EXPECT_TRUE(SameSurface(Selector[i], expected)) << "button " << i;
     }
 }
 

@@ -50,7 +50,8 @@ Surface OnLand(const Surface& mask, const Surface& colour) {
 }
 
 void DrawZoomed(QPainter& p, int x, int y, const Surface& s) {
-    p.drawImage(QRect(x, y, s.W * Zoom, s.H * Zoom), ToQImage(s));
+    p.drawImage(QRect(x, y, s.W * Zoom, s.H * Zoom),
+                ToQImage(Game::Picture{s.W, s.H, s.Px.data()}));
 }
 
 // A small town in the top-left corner of the map: every road piece, every

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "icon_export: the pictures did not load\n");
         return 1;
     }
-    const QImage img = ToQImage(GFX::AppIcon);
+    const QImage img =
+        ToQImage(Game::Picture{GFX::AppIcon.W, GFX::AppIcon.H, GFX::AppIcon.Px.data()});
     for (int scale : {1, 2, 4, 8}) {
         const int size = img.width() * scale;
         const QString dir = QString("%1/%2x%2").arg(argv[1]).arg(size);

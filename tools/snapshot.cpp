@@ -37,10 +37,10 @@ int main() {
     for (Bird& b : Birds) b = Bird{};
     for (const auto& s : seasons) {
         Month = s.Month;
-        MonthName(Month);
+        Season = SeasonOf(Month);
         RenderTiles();  // trees follow the season
         ComposeFrame();
-        if (!ToQImage(pbSCREEN).save(s.File)) {
+        if (!ToQImage(Game::Picture{pbSCREEN.W, pbSCREEN.H, pbSCREEN.Px.data()}).save(s.File)) {
             std::fprintf(stderr, "snapshot: cannot write %s\n", s.File);
             return 1;
         }

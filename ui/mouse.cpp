@@ -2,24 +2,11 @@
 
 #include "core/numbers.h"
 #include "core/state.h"
+#include "core/tools.h"
 #include "render/tiles.h"
 #include "ui/titles.h"
 
 namespace {
-
-struct ZoneBand {
-    int16_t Lo, Hi;
-    const char* Text;
-};
-
-// First match wins; every code not listed shows "FreeBe".
-constexpr ZoneBand ZoneBands[] = {
-    {0, 1, "Residential"},        {2, 5, "Commercial"},
-    {6, 9, "Industrial"},         {10, 20, "Major Road"},
-    {21, 24, "Residential"},      {25, 27, "Commercial"},
-    {28, 30, "Industrial"},       {31, 32, "Safety"},
-    {KindFree, KindFree, "Free"}, {KindStructure, KindStructure, "Structure"},
-};
 
 // The three cells a 2 x 2 building takes besides its top-left anchor.
 constexpr struct { int Col, Row; } PartnerOffsets[] = {{1, 0}, {1, 1}, {0, 1}};
@@ -44,44 +31,49 @@ bool FootprintFree(int kind, int col, int row) {
     return true;
 }
 
-// Name, look and growth of a cell that has just been given its kind.
-void SetUpNewCell(Tile& t) {
-    const int16_t kind = t.Kind;
-    if (kind <= 1) {
-        // The look is drawn before the name.
-        t.Style = FloorI16(U() * 3);
-        t.Title.Assign(RandResidence() + " Residence");
-    } else if (kind == 4) {
-        t.Title.Assign("Public Pool");
-    } else if (kind <= 5) {
-        t.Title.Assign(RandSmallCom());
-    } else if (kind <= 9) {
-        t.Title.Assign(RandSmallInd());
-    } else if (kind <= 20) {
-        // Roads keep the free land's title and growth.
-    } else if (kind <= 24) {
-        t.Title.Assign(RandBigRes());
-    } else if (kind <= 27) {
-        t.Title.Assign(RandBigCom());
-    } else if (kind <= 30) {
-        t.Title.Assign(RandBigInd());
-    } else if (kind == 31) {
-        t.Title.Assign("The Fuzz");
-    } else if (kind == 32) {
-        t.Title.Assign("Fire Dept.");
-    } else if (kind == 33) {
-        t.Style = FloorI16(U() * 2);
-        t.Title.Assign("Trees");
-    } else if (kind == 34) {
-        t.Title.Assign("Trees");
-    } else if (kind == 35) {
-        t.Title.Assign("Bus Station");
-    } else if (kind == 36) {
-        t.AltStyle = RoundI16(U() * 2);
-        t.Title.Assign("Mini-Golf");
+std::string NewTitle(const ToolRow& tool) {
+    switch (tool.Title) {
+        case TitleSource::KeepLand:
+            break;
+        case TitleSource::Fixed:
+            return tool.FixedTitle;
+        case TitleSource::Residence:
+            return RandResidence() + " Residence";
+        case TitleSource::SmallShop:
+            return RandSmallCom();
+        case TitleSource::SmallWorks:
+            return RandSmallInd();
+        case TitleSource::BigHomes:
+            return RandBigRes();
+        case TitleSource::BigShops:
+            return RandBigCom();
+        case TitleSource::BigWorks:
+            return RandBigInd();
     }
-    if (kind <= 9) t.Growth = 1;
-    if (kind > 20) t.Growth = 2;
+    return {};
+}
+
+// Name, look and growth of a cell that has just been given its kind. The
+// look is drawn before the name: the random draws keep that order.
+void SetUpNewCell(Tile& t) {
+    const ToolRow* tool = ToolRowOf(t.Kind);
+    if (tool == nullptr) return;
+    switch (tool->Drawn) {
+        case NewLook::Plain:
+            break;
+        case NewLook::HouseColour:
+            t.Style = FloorI16(U() * 3);
+            break;
+        case NewLook::TreeShape:
+            t.Style = FloorI16(U() * 2);
+            break;
+        case NewLook::GolfCourse:
+            t.AltStyle = RoundI16(U() * 2);
+            break;
+    }
+    // Roads keep the free land's title and growth.
+    if (tool->Title != TitleSource::KeepLand) t.Title.Assign(NewTitle(*tool));
+    if (tool->StartGrowth != KeepGrowth) t.Growth = tool->StartGrowth;
 }
 
 // Left press: places the current tool at (col, row). False when refused.
@@ -128,12 +120,6 @@ bool Bulldoze(int col, int row) {
 }
 
 }  // namespace
-
-std::string ZoneText(int16_t kind) {
-    for (const ZoneBand& band : ZoneBands)
-        if (kind >= band.Lo && kind <= band.Hi) return band.Text;
-    return "FreeBe";
-}
 
 void OnMapMouseMove(int16_t button, int16_t shift, float x, float y) {
     CursorHidden = 0;

@@ -9,6 +9,3 @@ void OnMapMouseDown(int16_t button, int16_t shift, float x, float y);
 void OnMapMouseUp(int16_t button, int16_t shift, float x, float y);
 // A pointer move over any other control that hides the cursor.
 void OnOtherControlMouseMove();
-
-// The zone class shown for a tile kind.
-std::string ZoneText(int16_t kind);

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/tools.h"
 #include "render/surface.h"
 
-constexpr int SelectorCount = 37;
+constexpr int SelectorCount = ToolCount;
 
 extern Surface Selector[SelectorCount];        // the button faces
 extern int16_t SelectorBorder[SelectorCount];  // 0 none, 1 single border

@@ -35,8 +35,8 @@ const std::array<const char*, 9> BigIndNames = {
 std::string PickName(std::span<const char* const> names, double u) {
     const int n = static_cast<int>(names.size());
     if (n == 0) return {};
-    const int k = RoundI16(u * n);
-    return names[k >= 1 && k <= n - 1 ? k - 1 : n - 1];
+    const int pick = RoundI16(u * n);
+    return names[pick >= 1 && pick <= n - 1 ? pick - 1 : n - 1];
 }
 
 std::string RandResidence() {

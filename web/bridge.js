@@ -136,12 +136,22 @@ export function makeBridge() {
     // Returns the interval of the next tick.
     birdTick: () => Module._VerdlowBirdTick(),
     pointer: (fact, button, held, x, y) => Module._VerdlowPointer(fact, button, held, x, y),
-    // A key on the map (names.keys), with whether Shift is held: returns
-    // what a screen reader is to hear of it.
+    // The map's key for a keyboard event's key with Ctrl, Alt and Meta as
+    // held, by the game's key table; null when the key is not the map's.
+    mapKeyNamed(name, ctrl, alt, meta) {
+      const key = withBytes(encoder.encode(name),
+        (p, n) => Module._VerdlowMapKeyNamed(p, n, ctrl ? 1 : 0, alt ? 1 : 0, meta ? 1 : 0));
+      return key < 0 ? null : key;
+    },
+    // A key from mapKeyNamed, with whether Shift is held: returns what a
+    // screen reader is to hear of it.
     mapKey: (key, shift) => textOf(Module._VerdlowMapKey(key, shift ? 1 : 0)),
+    // Shift came up over the map; the map lost the focus.
+    shiftReleased: () => Module._VerdlowShiftReleased(),
+    mapLostFocus: () => Module._VerdlowMapLostFocus(),
     onMap: (x, y) => Module._VerdlowOnMap(x, y) === 1,
     select: (tool) => Module._VerdlowSelect(tool),
-    chosen: (tool) => Module._VerdlowSelectorBorder(tool) === 1,
+    chosen: (tool) => Module._VerdlowToolChosen(tool) === 1,
 
     // The caption and the labels whose texts changed since the last call
     // ({ caption, labels: { name: text } }, either left out when it did not

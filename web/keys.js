@@ -10,13 +10,9 @@ export function listenToKeys(page) {
   const game = page.game;
   const spoken = document.getElementById('spoken');
 
-  // The map's keys, by the game's names for them; Shift is passed along.
-  const MapKeys = {
-    ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down',
-    Enter: 'build', ' ': 'build', Delete: 'bulldoze', Backspace: 'bulldoze',
-  };
-  const MapName = 'City map: arrows move, Enter builds, Delete bulldozes';
-  // The browser's and the File menu's shortcuts stay theirs.
+  // The map's keys are the game's (its key table, and a key with Ctrl, Alt
+  // or Meta is never the map's); a key that composes text is the browser's.
+  const mapKeyOf = (e) => (e.isComposing ? null : game.mapKeyNamed(e.key, e.ctrlKey, e.altKey, e.metaKey));
   const chord = (e) => e.altKey || e.ctrlKey || e.metaKey || e.isComposing;
 
   // A screen reader speaks a live region only when its text changes, so a
@@ -33,31 +29,32 @@ export function listenToKeys(page) {
   function listenToMap(names, map) {
     map.tabIndex = 0;
     map.setAttribute('role', 'application');
-    map.setAttribute('aria-label', MapName);
+    map.setAttribute('aria-label', names.map.spokenName);
     // The map opens with the focus and no ring (see listen); a key shows the
     // ring, a press of the pointer hides it again.
     map.addEventListener('pointerdown', () => map.classList.remove('keyed'));
     map.addEventListener('keydown', (e) => {
       map.classList.add('keyed');
-      const key = MapKeys[e.key];
-      if (!key || chord(e)) return;
+      const key = mapKeyOf(e);
+      if (key === null) return;
       // Arrows and Space would scroll, Backspace might go back.
       e.preventDefault();
       if (!page.playing()) return;
-      say(game.mapKey(names.keys[key], e.shiftKey));
+      say(game.mapKey(key, e.shiftKey));
       page.show();
     });
-    // A paint stroke ends when Shift comes up, or with the focus: Shift may
-    // come up elsewhere (after Shift+Tab).
-    const shiftUp = () => {
-      if (!page.playing()) return;
-      game.mapKey(names.keys.shiftUp, false);
+    // A paint stroke ends when Shift comes up, or with the focus: the game
+    // ends it then (Shift may come up elsewhere, after Shift+Tab).
+    map.addEventListener('keyup', (e) => {
+      if (e.key !== 'Shift' || !page.playing()) return;
+      game.shiftReleased();
       page.show();
-    };
-    map.addEventListener('keyup', (e) => { if (e.key === 'Shift') shiftUp(); });
+    });
     map.addEventListener('blur', () => {
       map.classList.remove('keyed');
-      shiftUp();
+      if (!page.playing()) return;
+      game.mapLostFocus();
+      page.show();
     });
   }
 

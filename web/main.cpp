@@ -78,38 +78,49 @@ std::vector<uint32_t> ScreenRgba;
 std::vector<uint32_t> FaceRgba;
 std::vector<uint8_t> RowsPut;  // 1 for each row the last VerdlowScreen brought up to date
 
-void ToRgba(const Surface& s, std::vector<uint32_t>& out) {
-    out.resize(s.Px.size());
+void ToRgba(const Game::Picture& s, std::vector<uint32_t>& out) {
+    out.resize(static_cast<size_t>(s.W) * s.H);
     // 0x00BBGGRR in little-endian memory is R, G, B, 0: only alpha is missing.
-    for (size_t i = 0; i < s.Px.size(); ++i) out[i] = s.Px[i] | 0xFF000000u;
+    for (size_t i = 0; i < out.size(); ++i) out[i] = s.Px[i] | 0xFF000000u;
 }
 
-// The pictures the page shows, by the handle the page is given for each.
-std::vector<const Surface*> Pictures;
+// The pictures the page shows, by the handle the page is given for each:
+// the name of the control that shows it.
+std::vector<std::string> Pictures;
+
+// The map view's name in the layout.
+const char* MapViewName() {
+    for (const Game::Control& c : Game::WindowControls())
+        if (c.Kind == Game::ControlKind::MapView) return c.Name;
+    return "";
+}
+
+// The pointer's facts as the page reports them.
+enum class PageFact : int32_t { Move, ButtonDown, ButtonUp, Lost, OverOtherControl };
 
 // One row of the window's layout table; a picture or button row also
 // carries its picture's handle, a button its tooltip and the name assistive
 // technology reads for it.
-void LayoutRow(JsonObject& row, const LayoutControl& c) {
+void LayoutRow(JsonObject& row, const Game::Control& c) {
     const char* kind = "";
-    const Surface* picture = nullptr;
+    bool picture = false;
     switch (c.Kind) {
-        case ControlKind::MapView:
+        case Game::ControlKind::MapView:
             kind = "map";
             break;
-        case ControlKind::Frame:
+        case Game::ControlKind::Frame:
             kind = "frame";
             break;
-        case ControlKind::Label:
+        case Game::ControlKind::Label:
             kind = "label";
             break;
-        case ControlKind::Picture:
+        case Game::ControlKind::Picture:
             kind = "picture";
-            picture = std::string_view(c.Name) == "LBLPPOP" ? &GFX::LBLPPOP : &GFX::LBLLYI;
+            picture = true;
             break;
-        case ControlKind::PaletteButton:
+        case Game::ControlKind::PaletteButton:
             kind = "button";
-            picture = &Selector[c.Selector];
+            picture = true;
             break;
     }
     row.String("kind", kind)
@@ -120,69 +131,69 @@ void LayoutRow(JsonObject& row, const LayoutControl& c) {
         .Number("y", c.Y)
         .Number("w", c.W)
         .Number("h", c.H)
-        .Number("selector", c.Selector)
+        .Number("tool", c.Tool)
         .Bool("hides", c.HidesCursor)
         .Bool("bordered", c.Bordered)
-        .Bool("shows", c.Shows != nullptr)
+        .Bool("shows", c.ShowsText)
         .Bool("titleFont", c.TitleFont);
     if (c.Colour >= 0) {
         char colour[8];
         std::snprintf(colour, sizeof colour, "#%06x", c.Colour & 0xFFFFFF);
         row.String("colour", colour);
     }
-    if (picture != nullptr) {
+    if (picture) {
         row.Number("picture", static_cast<int64_t>(Pictures.size()));
-        Pictures.push_back(picture);
+        Pictures.emplace_back(c.Name);
     }
-    if (c.Kind == ControlKind::PaletteButton) {
-        const auto tool = static_cast<int16_t>(c.Selector);
-        row.String("tooltip", Latin1ToUtf8(ToolTip(tool)))
-            .String("accessibleName", Latin1ToUtf8(ToolAccessibleName(tool)));
+    if (c.Kind == Game::ControlKind::PaletteButton) {
+        row.String("tooltip", Latin1ToUtf8(Game::ToolTip(c.Tool)))
+            .String("accessibleName", Latin1ToUtf8(Game::ToolAccessibleName(c.Tool)));
     }
 }
 
 // Everything the page needs from the game, by name: the map's size and
 // cell, the timers, the save's size, button codes, pointer facts, the map's
-// keys and the layout table.
+// spoken name, the New city question and the layout table.
 std::string NamesJson() {
     Pictures.clear();
     return JsonText([](JsonObject& names) {
         names.Object("map", [](JsonObject& map) {
-            map.Number("w", MapW)
-                .Number("h", MapH)
-                .Number("cell", CellPx)
-                .Number("frame", MapFrame);
+            map.Number("w", Game::MapW)
+                .Number("h", Game::MapH)
+                .Number("cell", Game::CellPx)
+                .Number("frame", Game::MapFrame)
+                .String("spokenName", Latin1ToUtf8(Game::MapSpokenNameWithKeys));
         });
         names.Object("timers", [](JsonObject& timers) {
-            timers.Number("draw", MainDrawInterval)
-                .Number("month", MonthInterval)
-                .Number("firstBird", FirstBirdInterval);
+            timers.Number("draw", Game::MainDrawInterval)
+                .Number("month", Game::MonthInterval)
+                .Number("firstBird", Game::FirstBirdInterval);
         });
-        names.Number("saveSize", SaveFileSize);
+        names.Number("saveSize", Game::CityFileSize);
+        names.String("newCityQuestion", Latin1ToUtf8(Game::NewCityQuestion));
+        // The font sizes a label tries, largest first, until its text fits.
+        names.Object("labelFontSteps", [](JsonObject& steps) {
+            for (const bool title : {false, true}) {
+                steps.Array(title ? "title" : "plain", [title](JsonArray& sizes) {
+                    for (const int px : Game::LabelFontSteps(title)) sizes.Number(px);
+                });
+            }
+        });
         names.Object("buttons", [](JsonObject& buttons) {
-            buttons.Number("left", ButtonLeft)
-                .Number("right", ButtonRight)
-                .Number("middle", ButtonMiddle)
-                .Number("other", ButtonOther);
+            buttons.Number("left", Game::ButtonLeft)
+                .Number("right", Game::ButtonRight)
+                .Number("middle", Game::ButtonMiddle)
+                .Number("other", Game::ButtonOther);
         });
         names.Object("pointer", [](JsonObject& pointer) {
-            pointer.Number("move", static_cast<int>(PointerFact::Move))
-                .Number("down", static_cast<int>(PointerFact::ButtonDown))
-                .Number("up", static_cast<int>(PointerFact::ButtonUp))
-                .Number("lost", static_cast<int>(PointerFact::Lost))
-                .Number("overOtherControl", static_cast<int>(PointerFact::OverOtherControl));
-        });
-        names.Object("keys", [](JsonObject& keys) {
-            keys.Number("left", static_cast<int>(MapKey::Left))
-                .Number("right", static_cast<int>(MapKey::Right))
-                .Number("up", static_cast<int>(MapKey::Up))
-                .Number("down", static_cast<int>(MapKey::Down))
-                .Number("build", static_cast<int>(MapKey::Build))
-                .Number("bulldoze", static_cast<int>(MapKey::Bulldoze))
-                .Number("shiftUp", static_cast<int>(MapKey::ShiftUp));
+            pointer.Number("move", static_cast<int>(PageFact::Move))
+                .Number("down", static_cast<int>(PageFact::ButtonDown))
+                .Number("up", static_cast<int>(PageFact::ButtonUp))
+                .Number("lost", static_cast<int>(PageFact::Lost))
+                .Number("overOtherControl", static_cast<int>(PageFact::OverOtherControl));
         });
         names.Array("layout", [](JsonArray& layout) {
-            for (const LayoutControl& c : WindowLayout) {
+            for (const Game::Control& c : Game::WindowControls()) {
                 layout.Object([&c](JsonObject& row) { LayoutRow(row, c); });
             }
         });
@@ -233,17 +244,17 @@ extern "C" {
 
 // Start-up, with the stored city (if any) as start-up's save.bin.
 EMSCRIPTEN_KEEPALIVE void VerdlowStart(const uint8_t* saved, int length) {
-    SaveFilePath = "save.bin";
+    Game::SetSavePlace("save.bin", "", "");
     const auto bytes = Bytes(saved, length);
     StoredCity.assign(bytes.begin(), bytes.end());
     // A page cannot run its event loop inside a call: the pump returns at once.
-    Platform.PumpEvents = [] { return true; };
-    Platform.TimeGetTime = [] {
+    Game::SetEventPump([] { return true; });
+    Game::SetClock([] {
         // performance.now(), as a wrapping 32-bit millisecond count.
         return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
-    };
-    Platform.WriteFileAtomically = [](const std::string& path, const std::vector<uint8_t>& bytes,
-                                      std::string* error) {
+    });
+    const auto write = [](const std::string& path, const std::vector<uint8_t>& bytes,
+                          std::string* error) {
         if (StoreFile(path.data(), static_cast<int>(path.size()), bytes.data(),
                       static_cast<int>(bytes.size())) != 0) {
             return true;
@@ -253,17 +264,18 @@ EMSCRIPTEN_KEEPALIVE void VerdlowStart(const uint8_t* saved, int length) {
     };
     // save.bin is the city the page handed over at start; the page keeps
     // the damaged saves put aside beside it.
-    Platform.ReadFile = [](const std::string& path, size_t maxBytes, std::vector<uint8_t>* out,
-                           std::string* error) {
+    const auto read = [](const std::string& path, size_t maxBytes, std::vector<uint8_t>* out,
+                         std::string* error) {
         out->clear();
-        if (path == SaveFilePath && !StoredCity.empty()) {
+        if (path == Game::SavePath() && !StoredCity.empty()) {
             out->assign(StoredCity.begin(),
                         StoredCity.begin() +
                             static_cast<std::ptrdiff_t>(std::min(maxBytes, StoredCity.size())));
             return true;
         }
         const int name = static_cast<int>(path.size());
-        const int length = path == SaveFilePath ? -1 : ReadKeptFile(path.data(), name, nullptr, 0);
+        const int length =
+            path == Game::SavePath() ? -1 : ReadKeptFile(path.data(), name, nullptr, 0);
         if (length >= 0) {
             out->resize(std::min(maxBytes, static_cast<size_t>(length)));
             if (!out->empty()) {
@@ -271,10 +283,11 @@ EMSCRIPTEN_KEEPALIVE void VerdlowStart(const uint8_t* saved, int length) {
             }
             return true;
         }
-        if (error != nullptr) *error = NoSuchFileReason;
+        if (error != nullptr) *error = Game::NoSuchFileReason;
         return false;
     };
-    OnWindowLoad();
+    Game::SetFileHooks(write, read);
+    Game::Start();
     StoredCity = {};
     NoteTexts();
 }
@@ -289,44 +302,76 @@ EMSCRIPTEN_KEEPALIVE const Handout* VerdlowNames() {
 }
 
 EMSCRIPTEN_KEEPALIVE void VerdlowDrawTick() {
-    OnMainDrawTimer();
+    Game::DrawTick();
     NoteTexts();
 }
 EMSCRIPTEN_KEEPALIVE void VerdlowMonthTick() {
-    MonthlyUpdate();
+    Game::MonthTick();
     NoteTexts();
 }
 // Returns the interval of the next tick.
 EMSCRIPTEN_KEEPALIVE int VerdlowBirdTick() {
-    OnBirdTimer();
+    const int next = Game::BirdTick();
     NoteTexts();
-    return BirdTimerInterval;
+    return next;
 }
 
 // The pointer's raw facts; the game's rules decide what the map sees.
 EMSCRIPTEN_KEEPALIVE void VerdlowPointer(int fact, int button, int held, double x, double y) {
-    ReportPointer(static_cast<PointerFact>(fact), static_cast<int16_t>(button),
-                  static_cast<int16_t>(held), x, y);
+    const auto b = static_cast<int16_t>(button), h = static_cast<int16_t>(held);
+    switch (static_cast<PageFact>(fact)) {
+        case PageFact::Move:
+            Game::PointerMoved(h, x, y);
+            break;
+        case PageFact::ButtonDown:
+            Game::PointerPressed(b, h, x, y);
+            break;
+        case PageFact::ButtonUp:
+            Game::PointerReleased(b, h, x, y);
+            break;
+        case PageFact::Lost:
+            Game::PointerLost();
+            break;
+        case PageFact::OverOtherControl:
+            Game::PointerOverOtherControl();
+            break;
+    }
     NoteTexts();
 }
-// A key on the map (one of the names' keys), with whether Shift is held;
-// hands out what a screen reader is to hear of it, as UTF-8.
+// The map's key for a key of the page (its KeyboardEvent.key, UTF-8) with
+// Ctrl, Alt and Meta as held: -1 when the key is not the map's.
+EMSCRIPTEN_KEEPALIVE int VerdlowMapKeyNamed(const uint8_t* name, int nameLength, int ctrl, int alt,
+                                            int meta) {
+    return Game::MapKeyNamed(Text(name, nameLength), ctrl != 0, alt != 0, meta != 0).value_or(-1);
+}
+// A key from VerdlowMapKeyNamed, with whether Shift is held; hands out what
+// a screen reader is to hear of it, as UTF-8.
 EMSCRIPTEN_KEEPALIVE const Handout* VerdlowMapKey(int key, int shift) {
     static Kept said;
-    ReportMapKey(static_cast<MapKey>(key), shift != 0);
+    const std::string announcement = Game::PressMapKey(key, shift != 0);
     NoteTexts();
-    return said.Hand(Latin1ToUtf8(KeyAnnouncement));
+    return said.Hand(Latin1ToUtf8(announcement));
+}
+// Shift came up over the map.
+EMSCRIPTEN_KEEPALIVE void VerdlowShiftReleased() {
+    Game::ShiftReleased();
+    NoteTexts();
+}
+// The map lost the focus.
+EMSCRIPTEN_KEEPALIVE void VerdlowMapLostFocus() {
+    Game::MapLostFocus();
+    NoteTexts();
 }
 EMSCRIPTEN_KEEPALIVE int VerdlowOnMap(double x, double y) {
-    return OnMap(x, y) ? 1 : 0;
+    return Game::OnMap(x, y) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void VerdlowSelect(int i) {
-    if (i >= 0 && i < SelectorCount) SelectTool(static_cast<int16_t>(i));
+    Game::ChooseTool(i);
     NoteTexts();
 }
-EMSCRIPTEN_KEEPALIVE int VerdlowSelectorBorder(int i) {
-    return i >= 0 && i < SelectorCount ? SelectorBorder[i] : 0;
+EMSCRIPTEN_KEEPALIVE int VerdlowToolChosen(int i) {
+    return Game::ToolChosen(i) ? 1 : 0;
 }
 
 // The texts that changed since the last call (see ChangedTextsJson), as
@@ -352,18 +397,21 @@ struct ScreenHandout {
 static_assert(sizeof(ScreenHandout) == 20, "the page reads five 32-bit words");
 EMSCRIPTEN_KEEPALIVE const ScreenHandout* VerdlowScreen() {
     static ScreenHandout out;
-    const int w = pbSCREEN.W, h = pbSCREEN.H;
-    const bool fresh = ScreenRgba.size() != pbSCREEN.Px.size();
-    if (fresh) ScreenRgba.assign(pbSCREEN.Px.size(), 0);
+    const Game::Picture screen = Game::PictureOf(MapViewName());
+    std::vector<uint8_t>& rowsChanged = Game::MapRowsChanged();
+    const int w = screen.W, h = screen.H;
+    const size_t pixels = static_cast<size_t>(w) * h;
+    const bool fresh = ScreenRgba.size() != pixels;
+    if (fresh) ScreenRgba.assign(pixels, 0);
     RowsPut.assign(static_cast<size_t>(h), 0);
     int first = h, end = 0;
     for (int y = 0; y < h; ++y) {
         const bool changed =
-            fresh || (static_cast<size_t>(y) < ScreenRowsChanged.size() && ScreenRowsChanged[y]);
-        if (static_cast<size_t>(y) < ScreenRowsChanged.size()) ScreenRowsChanged[y] = 0;
+            fresh || (static_cast<size_t>(y) < rowsChanged.size() && rowsChanged[y]);
+        if (static_cast<size_t>(y) < rowsChanged.size()) rowsChanged[y] = 0;
         if (!changed) continue;
         const size_t at = static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) ScreenRgba[at + x] = pbSCREEN.Px[at + x] | 0xFF000000u;
+        for (int x = 0; x < w; ++x) ScreenRgba[at + x] = screen.Px[at + x] | 0xFF000000u;
         RowsPut[static_cast<size_t>(y)] = 1;
         if (first == h) first = y;
         end = y + 1;
@@ -388,12 +436,12 @@ EMSCRIPTEN_KEEPALIVE const PictureHandout* VerdlowPicture(int which) {
     static PictureHandout out;
     out = {};
     if (which < 0 || static_cast<size_t>(which) >= Pictures.size()) return &out;
-    const Surface* s = Pictures[static_cast<size_t>(which)];
-    ToRgba(*s, FaceRgba);
+    const Game::Picture s = Game::PictureOf(Pictures[static_cast<size_t>(which)]);
+    ToRgba(s, FaceRgba);
     out = {{reinterpret_cast<uintptr_t>(FaceRgba.data()),
             static_cast<uint32_t>(FaceRgba.size() * sizeof(uint32_t))},
-           s->W,
-           s->H};
+           s.W,
+           s.H};
     return &out;
 }
 
@@ -433,17 +481,17 @@ EMSCRIPTEN_KEEPALIVE int VerdlowAnswerImport(int yes) {
 // empty while all hold: the page's random test asks.
 EMSCRIPTEN_KEEPALIVE const Handout* VerdlowBrokenCityRule() {
     static Kept broken;
-    return broken.Hand(Latin1ToUtf8(BrokenCityRule()));
+    return broken.Hand(Latin1ToUtf8(Game::BrokenCityRule()));
 }
 EMSCRIPTEN_KEEPALIVE const Handout* VerdlowExport() {
     static Kept exported;
-    const std::vector<uint8_t> city = ExportCity();
+    const std::vector<uint8_t> city = Game::ExportCity();
     return exported.Hand(std::string(city.begin(), city.end()));
 }
 // The close box: saves the city as it stands.
 EMSCRIPTEN_KEEPALIVE int VerdlowClose() {
     std::string error;
-    return OnWindowClose(&error) ? 1 : 0;
+    return Game::Close(&error) ? 1 : 0;
 }
 
 #ifdef VERDLOW_WEB_NEXT

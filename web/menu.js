@@ -83,7 +83,7 @@ export function listenToFileMenu(page) {
   }
 
   command('mnuNew', () => {
-    page.ask('Start a new city? The city in play will be replaced.', (yes) => {
+    page.ask(page.names().newCityQuestion, (yes) => {
       if (yes) afterCityCommand(game.newCity());
     });
   });

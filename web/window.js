@@ -82,7 +82,7 @@ export function makeWindow(game) {
     canvas.width = c.w;
     canvas.height = c.h;
     canvas.dataset.hides = c.hides ? '1' : '0';
-    canvas.dataset.index = String(c.selector);
+    canvas.dataset.index = String(c.tool);
     canvas.title = c.tooltip;
     parent.append(canvas);
     return canvas;
@@ -100,6 +100,7 @@ export function makeWindow(game) {
   // before what sits in it).
   function build(names) {
     map = names.map;
+    fontStepsByFace = names.labelFontSteps;
     const made = { '': content };
     for (const c of names.layout) {
       const parent = made[c.parent];
@@ -119,25 +120,30 @@ export function makeWindow(game) {
         const canvas = makeSunken(parent, c.name, c.name + 'Picture', c.x, c.y, c.w, c.h, c.hides);
         pictures.push({ canvas, picture: c.picture });
       } else if (c.kind === 'button') {
-        buttons[c.selector] = { canvas: makeButton(parent, c), picture: c.picture, tooltip: c.tooltip };
+        buttons[c.tool] = { canvas: makeButton(parent, c), picture: c.picture, tooltip: c.tooltip };
       }
     }
     mapSource.width = map.w;
     mapSource.height = map.h;
-    for (const label of content.querySelectorAll('.label')) fitText(label, baseFontPixels(label));
+    for (const label of content.querySelectorAll('.label')) fitText(label, fontSteps(label));
   }
 
-  // Shrinks a label's font a pixel at a time until its text fits its box, as
-  // the desktop does: the boxes were laid out for a narrow font.
+  // Tries the game's font sizes for a label, largest first, until its text
+  // fits its box, as the desktop does: the boxes were laid out for a narrow
+  // font. The last size stays whether it fits or not.
   const measure = document.createElement('canvas').getContext('2d');
-  const baseFontPixels = (label) => (label.classList.contains('title-font') ? 9 : 11);
-  function fitText(label, basePixels) {
+  const fontSteps = (label) => fontStepsByFace[label.classList.contains('title-font') ? 'title' : 'plain'];
+  let fontStepsByFace = { plain: [11], title: [9] };
+  function fitText(label, steps) {
     const style = getComputedStyle(label);
     const room = label.clientWidth - 2;
-    let px = basePixels;
-    for (; px > 8; --px) {
-      measure.font = `${style.fontWeight} ${px}px ${style.fontFamily}`;
-      if (measure.measureText(label.textContent).width <= room) break;
+    let px = steps[steps.length - 1];
+    for (const step of steps.slice(0, -1)) {
+      measure.font = `${style.fontWeight} ${step}px ${style.fontFamily}`;
+      if (measure.measureText(label.textContent).width <= room) {
+        px = step;
+        break;
+      }
     }
     label.style.fontSize = px + 'px';
   }
@@ -154,7 +160,7 @@ export function makeWindow(game) {
     for (const name in changed.labels) {
       const label = labels[name];
       label.textContent = changed.labels[name];
-      fitText(label, baseFontPixels(label));
+      fitText(label, fontSteps(label));
     }
     if (changed.notice) notice(changed.notice);
   }

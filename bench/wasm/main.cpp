@@ -7,7 +7,11 @@
 
 #include "bench/cities.h"
 #include "birds/birds.h"
+#include "core/platform.h"
+#include "core/state.h"
+#include "game/frame.h"
 #include "game/game.h"
+#include "game/monthly.h"
 #include "render/surfaces.h"
 
 namespace {

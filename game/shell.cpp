@@ -1,0 +1,294 @@
+// The seam: what game/game.h declares, over the floors below.
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
+#include "birds/birds.h"
+#include "core/cityfile.h"
+#include "core/invariants.h"
+#include "core/layout.h"
+#include "core/platform.h"
+#include "core/savefile.h"
+#include "core/state.h"
+#include "game/frame.h"
+#include "game/game.h"
+#include "game/monthly.h"
+#include "game/startup.h"
+#include "render/sprites.h"
+#include "render/surfaces.h"
+#include "ui/keys.h"
+#include "ui/palette.h"
+#include "ui/pointer.h"
+
+// The seam's own copies of the floors' numbers must stay theirs.
+static_assert(Game::ToolCount == ToolCount);
+static_assert(Game::ContentW == ContentW && Game::ContentH == ContentH);
+static_assert(Game::MapFrame == MapFrame && Game::CellPx == CellPx);
+static_assert(Game::MapW == MapW && Game::MapH == MapH);
+static_assert(static_cast<int>(Game::ControlKind::MapView) ==
+                  static_cast<int>(ControlKind::MapView) &&
+              static_cast<int>(Game::ControlKind::Frame) == static_cast<int>(ControlKind::Frame) &&
+              static_cast<int>(Game::ControlKind::Label) == static_cast<int>(ControlKind::Label) &&
+              static_cast<int>(Game::ControlKind::Picture) ==
+                  static_cast<int>(ControlKind::Picture) &&
+              static_cast<int>(Game::ControlKind::PaletteButton) ==
+                  static_cast<int>(ControlKind::PaletteButton));
+static_assert(Game::ButtonLeft == ButtonLeft && Game::ButtonRight == ButtonRight &&
+              Game::ButtonMiddle == ButtonMiddle && Game::ButtonOther == ButtonOther);
+
+namespace Game {
+
+namespace {
+
+Picture PictureFrom(const Surface& s) {
+    return {s.W, s.H, s.Px.data()};
+}
+
+// The layout table as a shell reads it.
+std::vector<Control> ShellControls() {
+    std::vector<Control> controls;
+    for (const LayoutControl& c : WindowLayout) {
+        controls.push_back({static_cast<ControlKind>(c.Kind), c.Name, c.Parent, c.Caption, c.X, c.Y,
+                            c.W, c.H, c.HidesCursor, c.Bordered, c.Selector, c.Shows != nullptr,
+                            c.TitleFont, c.Colour});
+    }
+    return controls;
+}
+
+// The map's keys by every name the shells' keyboards give them.
+struct NamedKey {
+    std::string_view Name;
+    MapKey Key;
+};
+constexpr NamedKey MapKeys[] = {
+    {"ArrowLeft", MapKey::Left},  {"Left", MapKey::Left},    {"ArrowRight", MapKey::Right},
+    {"Right", MapKey::Right},     {"ArrowUp", MapKey::Up},   {"Up", MapKey::Up},
+    {"ArrowDown", MapKey::Down},  {"Down", MapKey::Down},    {"Enter", MapKey::Build},
+    {"Return", MapKey::Build},    {" ", MapKey::Build},      {"Space", MapKey::Build},
+    {"Delete", MapKey::Bulldoze}, {"Del", MapKey::Bulldoze}, {"Backspace", MapKey::Bulldoze},
+};
+
+}  // namespace
+
+void MakePictures() {
+    StartupBeforeLoad();
+}
+
+void Start(bool picturesMade) {
+    if (picturesMade) {
+        FinishWindowLoad();
+    } else {
+        OnWindowLoad();
+    }
+}
+
+bool Close(std::string* error) {
+    return OnWindowClose(error);
+}
+
+void DrawTick() {
+    OnMainDrawTimer();
+}
+
+void MonthTick() {
+    MonthlyUpdate();
+}
+
+int BirdTick() {
+    OnBirdTimer();
+    return BirdTimerInterval;
+}
+
+void DrawNow() {
+    ComposeFrame();
+}
+
+void PointerMoved(int16_t held, double x, double y) {
+    ReportPointer(PointerFact::Move, 0, held, x, y);
+}
+
+void PointerPressed(int16_t button, int16_t held, double x, double y) {
+    ReportPointer(PointerFact::ButtonDown, button, held, x, y);
+}
+
+void PointerReleased(int16_t button, int16_t held, double x, double y) {
+    ReportPointer(PointerFact::ButtonUp, button, held, x, y);
+}
+
+void PointerLost() {
+    ReportPointer(PointerFact::Lost, 0, 0, 0, 0);
+}
+
+void PointerOverOtherControl() {
+    ReportPointer(PointerFact::OverOtherControl, 0, 0, 0, 0);
+}
+
+bool OnMap(double x, double y) {
+    return ::OnMap(x, y);
+}
+
+std::optional<int> MapKeyNamed(std::string_view name, bool ctrl, bool alt, bool meta) {
+    if (ctrl || alt || meta) return std::nullopt;
+    for (const NamedKey& k : MapKeys)
+        if (k.Name == name) return static_cast<int>(k.Key);
+    return std::nullopt;
+}
+
+std::string PressMapKey(int key, bool shift) {
+    ReportMapKey(static_cast<MapKey>(key), shift);
+    return KeyAnnouncement;
+}
+
+void ShiftReleased() {
+    ReportMapKey(MapKey::ShiftUp, false);
+}
+
+bool MapLostFocus() {
+    if (!KeyPainting) return false;
+    ReportMapKey(MapKey::ShiftUp, false);
+    return true;
+}
+
+const char* const MapSpokenName = "City map";
+const char* const MapKeysHelp =
+    "Arrows move, Enter builds, Delete bulldozes, Shift with arrows paints";
+const char* const MapSpokenNameWithKeys = "City map: arrows move, Enter builds, Delete bulldozes";
+
+void ChooseTool(int tool) {
+    if (tool >= 0 && tool < ToolCount) SelectTool(static_cast<int16_t>(tool));
+}
+
+bool ToolChosen(int tool) {
+    return tool >= 0 && tool < ToolCount && SelectorBorder[tool] == 1;
+}
+
+int ChosenTool() {
+    const auto chosen = std::find(std::begin(SelectorBorder), std::end(SelectorBorder), 1);
+    return chosen == std::end(SelectorBorder)
+               ? -1
+               : static_cast<int>(chosen - std::begin(SelectorBorder));
+}
+
+std::string ToolTip(int tool) {
+    return ::ToolTip(static_cast<int16_t>(tool));
+}
+
+std::string ToolAccessibleName(int tool) {
+    return ::ToolAccessibleName(static_cast<int16_t>(tool));
+}
+
+Picture PictureOf(std::string_view controlName) {
+    for (const LayoutControl& c : WindowLayout) {
+        if (controlName != c.Name) continue;
+        switch (c.Kind) {
+            case ::ControlKind::MapView:
+                return PictureFrom(pbSCREEN);
+            case ::ControlKind::PaletteButton:
+                return PictureFrom(Selector[c.Selector]);
+            case ::ControlKind::Picture:
+                // The caption pictures are named as their controls are.
+                if (const Surface* s = SpriteNamed(c.Name)) return PictureFrom(*s);
+                return {};
+            case ::ControlKind::Frame:
+            case ::ControlKind::Label:
+                return {};
+        }
+    }
+    return {};
+}
+
+Picture WindowIcon() {
+    return PictureFrom(GFX::AppIcon);
+}
+
+std::vector<uint8_t>& MapRowsChanged() {
+    return ScreenRowsChanged;
+}
+
+std::span<const Control> WindowControls() {
+    static const std::vector<Control> controls = ShellControls();
+    return controls;
+}
+
+std::span<const int> LabelFontSteps(bool titleFont) {
+    // The boxes were laid out for a narrower font than most desktops have:
+    // a text that does not fit shrinks a pixel at a time, to 8 at the least.
+    static constexpr int Plain[] = {11, 10, 9, 8};
+    static constexpr int Title[] = {9, 8};
+    if (titleFont) return Title;
+    return Plain;
+}
+
+const char* const NewCityQuestion =
+    "Start a new city on fresh land?\nThe city in play is replaced, and its save file with it.";
+
+void SetSavePlace(const std::string& path, const std::string& readFrom,
+                  const std::string& blocked) {
+    SaveFilePath = path;
+    SaveReadPath = readFrom;
+    ::SaveBlockedReason = blocked;
+}
+
+const std::string& SavePath() {
+    return SaveFilePath;
+}
+
+const std::string& SaveBlockedReason() {
+    return ::SaveBlockedReason;
+}
+
+void BlockSaving(const std::string& reason) {
+    ::SaveBlockedReason = reason;
+}
+
+std::string ChooseSavePath(const std::string& exeDir, const std::string& userDataDir) {
+    return ::ChooseSavePath(exeDir, userDataDir);
+}
+
+bool CanWriteIn(const std::string& dir) {
+    return ::CanWriteIn(dir);
+}
+
+const int CityFileSize = SaveFileSize;
+
+std::vector<uint8_t> ExportCity() {
+    return ::ExportCity();
+}
+
+std::string BrokenCityRule() {
+    return ::BrokenCityRule();
+}
+
+void TellPlayer(std::string_view sentence) {
+    ::TellPlayer(sentence);
+}
+
+void SetEventPump(std::function<bool()> pump) {
+    Platform.PumpEvents = std::move(pump);
+}
+
+void SetClock(std::function<uint32_t()> clock) {
+    Platform.TimeGetTime = std::move(clock);
+}
+
+void SetFileHooks(WriteFileHook write, ReadFileHook read) {
+    Platform.WriteFileAtomically = std::move(write);
+    Platform.ReadFile = std::move(read);
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+    return Platform.WriteFileAtomically(path, bytes, error);
+}
+
+bool ReadFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes,
+              std::string* error) {
+    return Platform.ReadFile(path, maxBytes, bytes, error);
+}
+
+const char* const NoSuchFileReason = ::NoSuchFileReason;
+const char* const IsAFolderReason = ::IsAFolderReason;
+const char* const NotAPlainFileReason = ::NotAPlainFileReason;
+
+}  // namespace Game
