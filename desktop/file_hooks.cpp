@@ -47,7 +47,8 @@ bool QtWriteFileAtomically(const std::string& path, const std::vector<uint8_t>& 
 PathKind WhatIsAt(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return PathKind::Unreachable;
-    return S_ISREG(st.st_mode) ? PathKind::PlainFile : PathKind::NotAPlainFile;
+    if (S_ISREG(st.st_mode)) return PathKind::PlainFile;
+    return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::NotAPlainFile;
 }
 
 bool ReadPlainFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes,
@@ -58,9 +59,14 @@ bool ReadPlainFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
         return false;
     };
     // A device is not even opened: opening some has effects of its own.
-    struct stat at {};
-    if (::stat(path.c_str(), &at) == 0 && !S_ISREG(at.st_mode)) {
-        return fail(S_ISDIR(at.st_mode) ? Game::IsAFolderReason : Game::NotAPlainFileReason);
+    switch (WhatIsAt(path)) {
+        case PathKind::Folder:
+            return fail(Game::IsAFolderReason);
+        case PathKind::NotAPlainFile:
+            return fail(Game::NotAPlainFileReason);
+        case PathKind::Unreachable:
+        case PathKind::PlainFile:
+            break;
     }
     // Should a FIFO take the file's place after the look, O_NONBLOCK keeps the
     // open from waiting for a writer; on a plain file it changes nothing. What

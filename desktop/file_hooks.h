@@ -15,7 +15,8 @@ bool QtWriteFileAtomically(const std::string& path, const std::vector<uint8_t>& 
 enum class PathKind {
     Unreachable,  // nothing, or a folder on the way cannot be searched
     PlainFile,
-    NotAPlainFile,  // a folder, a FIFO, a device, a socket
+    Folder,
+    NotAPlainFile,  // a FIFO, a device, a socket
 };
 PathKind WhatIsAt(const std::string& path);
 

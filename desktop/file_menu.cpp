@@ -66,7 +66,8 @@ void FileMenuCommands::Import() {
     const std::string name = QFileInfo(path).fileName().toStdString();
     // Refused before it is opened: the window must not wait on a FIFO, nor
     // read a device that never ends.
-    if (WhatIsAt(file) == PathKind::NotAPlainFile) {
+    const PathKind kind = WhatIsAt(file);
+    if (kind == PathKind::NotAPlainFile || kind == PathKind::Folder) {
         dialogs_.TellFailure(QString::fromStdString(
             name + " is not a Verdlow city: " + Game::NotAPlainFileReason + "."));
         return;

@@ -358,13 +358,13 @@ void Form1Window::StopEverything() {
     birdTimer_->stop();
 }
 
-void Form1Window::EndProgram() {
+void Form1Window::EndProgram(int status) {
     StopEverything();
     hide();
     // Ends the event loop the program runs in. With none running (a window
     // driven by tests) there is nothing to end, and asking anyway would make
     // every later event loop return at once.
-    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(status);
 }
 
 void Form1Window::OnExitCommand() {
@@ -389,8 +389,7 @@ void Form1Window::EndBySignal() {
         std::fprintf(stderr, "verdlow: the city could not be saved to %s: %s\n",
                      Game::SavePath().c_str(), error.c_str());
     }
-    hide();
-    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(saved ? 0 : 1);
+    EndProgram(saved ? 0 : 1);
 }
 
 void Form1Window::closeEvent(QCloseEvent* e) {

@@ -66,7 +66,8 @@ private:
     QGroupBox* MakeFrame(QWidget* parent, const Game::Control& c);
     QLabel* MakeLabel(QWidget* parent, const Game::Control& c);
     void StopEverything();
-    void EndProgram();
+    // Stops everything, hides the window and ends the event loop with status.
+    void EndProgram(int status = 0);
     void AfterLogic();
     void SyncTexts();
     void ShowNotice();

@@ -25,8 +25,7 @@ SavePlace DesktopSavePlace(const std::string& exeDir, const DataFolder& data, bo
     const std::string beside = (fs::path(exeDir) / "save.bin").string();
     SavePlace place;
     if (data.Path.empty()) {
-        const std::string there = packaged ? std::string("save.bin") : beside;
-        place.Path = there;
+        place.Path = packaged ? std::string("save.bin") : beside;
         if (packaged) {
             place.Blocked = "there is no folder to keep it in: " + data.Missing;
         } else if (!Game::CanWriteIn(exeDir)) {
