@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/calendar.h"
+#include "core/history.h"
 #include "core/numbers.h"
 #include "core/savefile.h"
 #include "core/state.h"
@@ -76,7 +77,6 @@ void YearTurn(int16_t roadCount) {
     IncomeLastYear = IncomeThisYear;
     IncomeThisYear = income;
     Money = SatAdd32(Money, income);
-    SaveYear();
 }
 
 }  // namespace
@@ -110,9 +110,13 @@ void CityMonth() {
     Form1.lblPOP = std::to_string(TotalPop);
 
     Month = SatAdd16(Month, 1);
-    if (Month != 13) {
+    const bool yearTurned = Month == 13;
+    if (!yearTurned) {
         Season = SeasonOf(Month);
     } else {
         YearTurn(roadCount);
     }
+    // The year's save keeps the month that turned it.
+    RecordHistoryMonth(yearTurned);
+    if (yearTurned) SaveYear();
 }

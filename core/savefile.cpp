@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/history.h"
 #include "core/mend.h"
 #include "core/platform.h"
 #include "core/state.h"
@@ -120,7 +121,11 @@ bool SaveCity(std::string* error) {
         if (error != nullptr) *error = SaveBlockedReason;
         return false;
     }
-    return Platform.WriteFileAtomically(SaveFilePath, EncodeCity(CurrentHeader(), Map), error);
+    if (!Platform.WriteFileAtomically(SaveFilePath, EncodeCity(CurrentHeader(), Map), error))
+        return false;
+    // After the city, so a history never runs ahead of the save it sits by.
+    SaveHistory();
+    return true;
 }
 
 namespace {

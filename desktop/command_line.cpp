@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <cstdio>
 
+std::string CommandLineCityLink;
+
 std::optional<int> HandleCommandLine(int argc, char** argv) {
     QCoreApplication::setApplicationName("verdlow");
     QCoreApplication::setApplicationVersion(VERDLOW_VERSION);
@@ -23,6 +25,10 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
     parser.addOption(help);
     const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
     parser.addOption(version);
+    const QCommandLineOption openCity(
+        "open-city", "Open a shared city (its link, or the text after #city=), after asking.",
+        "link");
+    parser.addOption(openCity);
 
     const auto refuse = [](const QString& why) {
         std::fprintf(stderr, "verdlow: %s\nTry 'verdlow --help' for more information.\n",
@@ -44,5 +50,6 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
         std::printf("verdlow %s\n", VERDLOW_VERSION);
         return 0;
     }
+    CommandLineCityLink = parser.value(openCity).toStdString();
     return std::nullopt;
 }

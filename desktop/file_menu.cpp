@@ -1,14 +1,19 @@
 #include "desktop/file_menu.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "desktop/city_link.h"
 #include "desktop/file_hooks.h"
 #include "game/game.h"
 
@@ -36,6 +41,19 @@ FileMenuCommands::FileMenuCommands(QWidget* window, std::function<bool()> ending
     dialogs_.TellFailure = [window](const QString& text) {
         QMessageBox::warning(window, "Verdlow", text);
     };
+    dialogs_.AskCityLink = [window] {
+        // The clipboard's text is offered when it looks like a city's.
+        QString pasted = QGuiApplication::clipboard()->text().trimmed();
+        if (!pasted.contains("v1.") || pasted.size() > static_cast<qsizetype>(Game::CityLinkMaxChars) + 2000)
+            pasted.clear();
+        return QInputDialog::getText(window, "Open shared city",
+                                     "Paste a shared city's link, or its text after #city=:",
+                                     QLineEdit::Normal, pasted);
+    };
+    dialogs_.TellShared = [window](const QString& text) {
+        QMessageBox::information(window, "Verdlow", text);
+    };
+    dialogs_.PutOnClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
 }
 
 // A city brought in by New or Import: show all of it at once, not at the
@@ -80,7 +98,10 @@ void FileMenuCommands::Import() {
                                  .arg(path, QString::fromStdString(error)));
         return;
     }
-    const ImportOffer offer = OfferImport(name, bytes);
+    AskAndBringIn(OfferImport(name, bytes));
+}
+
+void FileMenuCommands::AskAndBringIn(const ImportOffer& offer) {
     if (!offer.Ask) {
         dialogs_.TellFailure(QString::fromStdString(offer.Sentence));
         return;
@@ -88,8 +109,27 @@ void FileMenuCommands::Import() {
     // A window that ended while the question was up (a logout) has saved its
     // city already: no answer brings another in.
     const bool yes = dialogs_.ConfirmImport(QString::fromStdString(offer.Sentence)) && !ending_();
+    std::string error;
     const bool saved = AnswerImport(yes, &error);
     if (yes) ShowCityBroughtIn(saved, error);
+}
+
+void FileMenuCommands::ShareCity() {
+    if (ending_()) return;
+    const QString text = QString::fromStdString(SharedCityText());
+    dialogs_.PutOnClipboard(text);
+    dialogs_.TellShared(QString("The city's text is on the clipboard (%1 characters). Put it after "
+                                "%2 in the game's web address, or open it here with File, Open "
+                                "shared city.")
+                            .arg(QString::fromStdString(Game::GroupedNumber(text.size())),
+                                 QString::fromLatin1(Game::CityLinkMark)));
+}
+
+void FileMenuCommands::OpenSharedCity(const QString& given) {
+    if (ending_()) return;
+    const QString text = given.isEmpty() ? dialogs_.AskCityLink() : given;
+    if (text.trimmed().isEmpty()) return;
+    AskAndBringIn(OfferCityLink(text.toStdString()));
 }
 
 void FileMenuCommands::Export() {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "game/game.h"
+
 class QWidget;
 
 // The questions the File menu asks the player. The window shows dialogs;
@@ -16,6 +18,9 @@ struct FileMenuDialogs {
     std::function<bool(const QString&)> ConfirmImport;  // the question; true: go ahead
     std::function<QString()> ChooseExportPath;          // empty: cancelled
     std::function<void(const QString&)> TellFailure;
+    std::function<QString()> AskCityLink;             // a pasted link; empty: cancelled
+    std::function<void(const QString&)> TellShared;   // the city's text is on the clipboard
+    std::function<void(const QString&)> PutOnClipboard;
 };
 
 class FileMenuCommands {
@@ -28,10 +33,15 @@ public:
     void NewCity();
     void Import();
     void Export();
+    // Copies the city's text for a link; opens one pasted, or given (the
+    // command line), through the import's check and question.
+    void ShareCity();
+    void OpenSharedCity(const QString& given = {});
     FileMenuDialogs& Dialogs() { return dialogs_; }
 
 private:
     void ShowCityBroughtIn(bool saved, const std::string& error);
+    void AskAndBringIn(const ImportOffer& offer);
 
     std::function<bool()> ending_;
     std::function<void()> showCity_;

@@ -81,6 +81,10 @@ void Form1Window::BuildMenu() {
     add("mnuImport", "&Import city\u2026", [this] { fileMenu_.Import(); });
     add("mnuExport", "Ex&port city\u2026", [this] { fileMenu_.Export(); });
     file->addSeparator();
+    add("mnuHistory", "City &history\u2026", [this] { ShowHistory(); });
+    add("mnuShare", "&Share city", [this] { fileMenu_.ShareCity(); });
+    add("mnuOpenShared", "&Open shared city\u2026", [this] { fileMenu_.OpenSharedCity(); });
+    file->addSeparator();
     add("mnuExit", "&Exit", [this] { OnExitCommand(); });
 }
 
@@ -340,9 +344,18 @@ void Form1Window::AfterLogic() {
     if (!ending_) SyncFromLogic();
 }
 
+void Form1Window::ShowHistory() {
+    if (history_ == nullptr) history_ = new HistoryWindow(this);
+    history_->Refresh();
+    history_->show();
+    history_->raise();
+    history_->activateWindow();
+}
+
 void Form1Window::SyncFromLogic() {
     SyncTexts();
     map_->ShowPixels(Game::PictureOf(map_->objectName().toStdString()), &Game::MapRowsChanged());
+    if (history_ != nullptr && history_->isVisible()) history_->Refresh();
     ShowNotice();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "desktop/file_menu.h"
+#include "desktop/history_window.h"
 #include "desktop/map_view.h"
 #include "desktop/surface_view.h"
 
@@ -47,6 +48,10 @@ public:
     // error. Also ends a window that is ending already but waits on a dialog.
     void EndBySignal();
     FileMenuDialogs& Dialogs() { return fileMenu_.Dialogs(); }
+    FileMenuCommands& FileMenu() { return fileMenu_; }
+    // File, City history: opens the window, or brings it up.
+    void ShowHistory();
+    HistoryWindow* History() const { return history_; }
     // Shows what the game has to tell the player (TakeNotice) without
     // stopping the game: a box beside the window, and standard error. Tests
     // answer in place.
@@ -90,6 +95,7 @@ private:
     bool ending_ = false;
     int toldChosen_ = -1;  // the palette button last told to be the chosen one
     FileMenuCommands fileMenu_;
+    HistoryWindow* history_ = nullptr;
     // The frame size the window was centred for. The window manager's frame
     // is known only once the window is up; when it arrives (the size of a
     // fixed window changes for no other reason), the frame is centred again.

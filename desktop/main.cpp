@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <cstdlib>
 #include <thread>
 
@@ -50,5 +51,10 @@ int main(int argc, char** argv) {
     pictures.join();
     Form1Window window;
     window.Start(Form1Window::Pictures::Made);
+    if (!CommandLineCityLink.empty()) {
+        QTimer::singleShot(0, &window, [&window] {
+            window.FileMenu().OpenSharedCity(QString::fromStdString(CommandLineCityLink));
+        });
+    }
     return app.exec();
 }

@@ -165,6 +165,50 @@ std::string BrokenCityRule();
 // Tells the player a sentence with the game's next notice.
 void TellPlayer(std::string_view sentence);
 
+// The city's history for the History view: a point each month as the city
+// read after it, and each ended year's income, oldest first. Changes counts
+// every change, so an open view draws again when it moves.
+struct HistoryPoint {
+    int Year = 0;
+    int Month = 0;
+    int64_t Funds = 0;
+    int64_t Population = 0;
+    int Crime = 0;
+};
+struct HistoryIncome {
+    int Year = 0;
+    int64_t Income = 0;
+};
+std::vector<HistoryPoint> HistoryPoints();
+std::vector<HistoryIncome> HistoryIncomes();
+uint32_t HistoryChanges();
+// The history in words: "Population 1,204, up 18% in the last year. ..."
+std::string HistorySummary();
+// Figures as the game writes them: "1,204" and "-$910,000".
+std::string GroupedNumber(int64_t value);
+std::string MoneyText(int64_t amount);
+
+// A city shared as a link: the page's address, then CityLinkMark, then the
+// city's text, the version tag and the save's bytes raw-deflated (by the
+// shell: zlib, or the browser's streams) in base64url. Reading a link
+// refuses one too long to be a city before decoding anything, and a shell
+// inflates no more than CityLinkInflateLimit bytes, so a hostile link cannot
+// take the memory.
+extern const char* const CityLinkMark;  // "#city="
+std::string CityLinkText(std::span<const uint8_t> deflated);
+constexpr size_t CityLinkMaxChars = 48000;
+struct CityLinkBytes {
+    std::vector<uint8_t> Deflated;  // empty when refused
+    std::string Refusal;
+};
+// From a whole link, "city=..." or the bare text, spaces around it ignored.
+CityLinkBytes ReadCityLink(std::string_view linkOrText);
+constexpr size_t CityLinkInflateLimit = 27561;
+// The inflated bytes go through the import's own check and question;
+// whole is false when the deflated stream broke off or was garbled. Yes and
+// no go to AnswerImport.
+ImportOffer OfferSharedCity(std::span<const uint8_t> inflated, bool whole);
+
 // The platform. The pump lets the window handle its pending events once
 // and returns false once the program is ending; the clock is a wrapping
 // 32-bit millisecond count; the file hooks write a file whole or not at all

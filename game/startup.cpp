@@ -6,6 +6,7 @@
 #include "birds/birds.h"
 #include "core/calendar.h"
 #include "core/cityfile.h"
+#include "core/history.h"
 #include "core/invariants.h"
 #include "core/month.h"
 #include "core/savefile.h"
@@ -63,7 +64,12 @@ void StartupBeforeLoad() {
 void StartupFromLoad() {
     YearSaveFailed = false;
     LoadCity();
-    if (Season == 0) NewCity();
+    if (Season == 0) {
+        NewCity();
+        ClearHistory();
+    } else {
+        LoadHistory(SaveReadPath.empty() ? SaveFilePath : SaveReadPath);
+    }
     RenderTiles();
     Form1.Caption = StartupCaption();
     MarkCity();
@@ -83,6 +89,7 @@ bool TakeCityInPlay(std::string* error) {
     Form1 = FormTexts{};
     IncomeThisYear.reset();
     IncomeLastYear.reset();
+    ClearHistory();
     RenderTiles();
     Form1.Caption = StartupCaption();
     // A city brought in keeps no account with the one before it.

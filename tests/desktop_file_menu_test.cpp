@@ -116,7 +116,9 @@ TEST_F(FileMenu, ItemsStandAboveExitAndTheKeysStillReachExit) {
     for (QAction* a : file->actions()) items << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(items, QStringList({QString::fromUtf8("&New city\u2026"),
                                   QString::fromUtf8("&Import city\u2026"),
-                                  QString::fromUtf8("Ex&port city\u2026"), "-", "&Exit"}));
+                                  QString::fromUtf8("Ex&port city\u2026"), "-",
+                                  QString::fromUtf8("City &history\u2026"), "&Share city",
+                                  QString::fromUtf8("&Open shared city\u2026"), "-", "&Exit"}));
     for (const char* name : {"mnuNew", "mnuImport", "mnuExport", "mnuExit"})
         EXPECT_NE(form->findChild<QAction*>(name), nullptr) << name;
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "birds/birds.h"
+#include "core/history.h"
 #include "core/month.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -46,6 +47,7 @@ void ResetProgramState() {
     for (Bird& b : Birds) b = Bird{};
     BirdTimerInterval = 500;
     PlayerNotice.clear();
+    ClearHistory();
     SaveReadPath.clear();
     SaveBlockedReason.clear();
     YearSaveFailed = false;
