@@ -1,10 +1,8 @@
 #include "core/history.h"
 
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 
-#include "core/calendar.h"
 #include "core/numbers.h"
 #include "core/platform.h"
 #include "core/savefile.h"
@@ -42,12 +40,12 @@ int64_t Get(std::span<const uint8_t> bytes, size_t& at, int count) {
     return static_cast<int64_t>(value << shift) >> shift;
 }
 
-// "MARCH" as a sentence writes it: "March".
+// A month as a sentence writes it (the caption's names are short capitals).
 std::string MonthWord(int16_t month) {
-    std::string name = MonthName(month);
-    for (size_t i = 1; i < name.size(); ++i)
-        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-    return name;
+    static constexpr const char* Names[] = {"January", "February", "March",     "April",
+                                            "May",     "June",     "July",      "August",
+                                            "September", "October", "November", "December"};
+    return month >= 1 && month <= 12 ? Names[month - 1] : "";
 }
 
 int MonthIndex(int year, int month) {

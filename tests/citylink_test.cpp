@@ -39,7 +39,7 @@ TEST(CityLink, TextRoundTripsEveryLengthAndByte) {
 }
 
 TEST(CityLink, TextThatIsNoCitysIsRefusedInOneSentence) {
-    const std::string good = Game::CityLinkText(std::vector<uint8_t>(40, 7));
+    const std::string good = Game::CityLinkText(std::vector<uint8_t>(42, 7));
     const struct {
         std::string text;
         const char* why;
@@ -101,8 +101,8 @@ TEST_F(SharedCity, GoesThroughTheImportsCheckAndQuestion) {
     const ImportOffer offer = Game::OfferSharedCity(city, true);
     ASSERT_TRUE(offer.Ask);
     EXPECT_EQ(offer.Sentence,
-              "Replace the city in play ($1,000,000, JANUARY 1900) with the shared city ($5,000, "
-              "JANUARY 1900)?");
+              "Replace the city in play ($1,000,000, JAN 1900) with the shared city ($5,000, "
+              "JAN 1900)?");
     ASSERT_TRUE(AnswerImport(false, nullptr));
     EXPECT_EQ(Money, 1000000);
     EXPECT_EQ(ReadAll(SaveFilePath), saved) << "a no writes nothing";

@@ -15,6 +15,7 @@
 
 #include "desktop/city_link.h"
 #include "desktop/command_line.h"
+#include "core/month.h"
 #include "desktop/form1.h"
 #include "tests/all_floors.h"
 #include "tests/demo_city.h"
@@ -123,7 +124,8 @@ TEST_F(Share, CutGarbledOversizedOrDeclinedLinksChangeNothing) {
         std::string link;
         const char* why;
     } refused[] = {
-        {text.substr(0, text.size() / 2), "cut short or garbled"},
+        {text.substr(0, text.size() / 2), "cut short"},
+        {text.substr(0, text.size() - 12), "cut short"},
         {text.substr(0, 40) + "!" + text.substr(41), "garbled"},
         {text.substr(0, 40) + (text[40] == 'A' ? "B" : "A") + text.substr(41), "not a Verdlow city"},
         {Game::CityLinkText(RawDeflate(longer)), "more than a city's 27,560 bytes"},
@@ -135,7 +137,7 @@ TEST_F(Share, CutGarbledOversizedOrDeclinedLinksChangeNothing) {
         form->FileMenu().OpenSharedCity(QString::fromStdString(r.link));
         ASSERT_EQ(told.size(), 1) << r.why;
         EXPECT_TRUE(told[0].startsWith("The shared city is not a Verdlow city: ")) << told[0].toStdString();
-        EXPECT_TRUE(told[0].contains(r.why)) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(r.why)) << r.why << ": " << told[0].toStdString();
         EXPECT_EQ(Money, 1000000);
         EXPECT_EQ(ReadAll(SaveFilePath), saved);
     }

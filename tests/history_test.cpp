@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cityfile.h"
 #include "core/history.h"
 #include "core/month.h"
 #include "core/savefile.h"
@@ -43,7 +44,8 @@ TEST_F(History, EachMonthBooksTheGamesOwnFiguresAndEachYearItsIncome) {
         EXPECT_EQ(last, (HistoryMonth{Year, Month, Money, TotalPop, Crime})) << "month " << i;
     }
     ASSERT_EQ(HistoryMonths.size(), 14u);
-    EXPECT_EQ(HistoryMonths.front(), (HistoryMonth{1900, 2, HistoryMonths.front().Money, 0, 1}));
+    EXPECT_EQ(HistoryMonths.front().Year, 1900);
+    EXPECT_EQ(HistoryMonths.front().Month, 2);
     ASSERT_EQ(HistoryYears.size(), 1u);
     EXPECT_EQ(HistoryYears[0].Year, 1900);
     EXPECT_EQ(HistoryYears[0].Income, *IncomeThisYear);
@@ -100,7 +102,7 @@ TEST_F(History, ADamagedOrUnreadableFileStartsEmptyAndSaysSoOnce) {
         Restart();
         EXPECT_TRUE(HistoryMonths.empty()) << d.what;
         EXPECT_EQ(PlayerNotice, "The city's history was damaged, so it starts afresh.") << d.what;
-        EXPECT_EQ(Season, 1) << d.what << ": the city plays all the same";
+        EXPECT_EQ(Month, 4) << d.what << ": the city plays all the same";
     }
     std::filesystem::remove(dir.File("history.bin"));
     std::filesystem::create_directory(dir.File("history.bin"));

@@ -208,5 +208,22 @@ export function makeBridge() {
     exportCity: () => bytesOf(Module._VerdlowExport()).slice(),
     // The close box: saves the city; false when it could not be stored.
     close: () => Module._VerdlowClose() === 1,
+
+    history: () => JSON.parse(textOf(Module._VerdlowHistory())),
+    historyChanges: () => Module._VerdlowHistoryChanges() >>> 0,
+    cityLinkText: (deflated) => withBytes(deflated, (p, n) => textOf(Module._VerdlowCityLinkText(p, n))),
+    // { deflated } or { refusal }.
+    readCityLink(text) {
+      return withBytes(encoder.encode(text), (p, n) => {
+        const read = Module._VerdlowReadCityLink(p, n);
+        return word(read, 2) === 1 ? { refusal: textOf(read) } : { deflated: bytesOf(read).slice() };
+      });
+    },
+    offerSharedCity(bytes, whole) {
+      return withBytes(bytes, (p, n) => {
+        const offer = Module._VerdlowOfferSharedCity(p, n, whole ? 1 : 0);
+        return { ask: word(offer, 2) === 1, sentence: textOf(offer) };
+      });
+    },
   };
 }

@@ -488,6 +488,60 @@ EMSCRIPTEN_KEEPALIVE const Handout* VerdlowExport() {
     const std::vector<uint8_t> city = Game::ExportCity();
     return exported.Hand(std::string(city.begin(), city.end()));
 }
+// The city's history for the History panel, as JSON: each month's point,
+// each year's income, and the summary in words.
+EMSCRIPTEN_KEEPALIVE const Handout* VerdlowHistory() {
+    static Kept history;
+    const std::vector<Game::HistoryPoint> points = Game::HistoryPoints();
+    const std::vector<Game::HistoryIncome> incomes = Game::HistoryIncomes();
+    return history.Hand(JsonText([&](JsonObject& o) {
+        o.Array("months", [&](JsonArray& a) {
+            for (const Game::HistoryPoint& p : points) {
+                a.Object([&](JsonObject& e) {
+                    e.Number("year", p.Year)
+                        .Number("month", p.Month)
+                        .Number("funds", p.Funds)
+                        .Number("population", p.Population)
+                        .Number("crime", p.Crime);
+                });
+            }
+        });
+        o.Array("years", [&](JsonArray& a) {
+            for (const Game::HistoryIncome& y : incomes)
+                a.Object([&](JsonObject& e) { e.Number("year", y.Year).Number("income", y.Income); });
+        });
+        o.String("summary", Latin1ToUtf8(Game::HistorySummary()));
+    }));
+}
+EMSCRIPTEN_KEEPALIVE uint32_t VerdlowHistoryChanges() {
+    return Game::HistoryChanges();
+}
+// A link's text for the deflated city the page made.
+EMSCRIPTEN_KEEPALIVE const Handout* VerdlowCityLinkText(const uint8_t* deflated, int length) {
+    static Kept text;
+    return text.Hand(Game::CityLinkText(Bytes(deflated, length)));
+}
+// A link's deflated bytes, or (the word after the handout is 1) the refusal.
+EMSCRIPTEN_KEEPALIVE const OfferHandout* VerdlowReadCityLink(const uint8_t* text, int length) {
+    static Kept bytes;
+    static OfferHandout out;
+    Game::CityLinkBytes read = Game::ReadCityLink(Text(text, length));
+    const bool refused = !read.Refusal.empty();
+    out = {*bytes.Hand(refused ? ValidUtf8(read.Refusal)
+                               : std::string(read.Deflated.begin(), read.Deflated.end())),
+           refused ? 1 : 0};
+    return &out;
+}
+// The bytes the page inflated from a link (whole: 0 when the stream broke)
+// go through the import's check; the answer goes to VerdlowAnswerImport.
+EMSCRIPTEN_KEEPALIVE const OfferHandout* VerdlowOfferSharedCity(const uint8_t* bytes, int length,
+                                                                int whole) {
+    static Kept sentence;
+    static OfferHandout out;
+    const ImportOffer offer = Game::OfferSharedCity(Bytes(bytes, length), whole != 0);
+    out = {*sentence.Hand(ValidUtf8(offer.Sentence)), offer.Ask ? 1 : 0};
+    return &out;
+}
 // The close box: saves the city as it stands.
 EMSCRIPTEN_KEEPALIVE int VerdlowClose() {
     std::string error;

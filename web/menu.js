@@ -1,11 +1,12 @@
 // The File menu: opening and moving through it with the mouse or the
-// keyboard, and its four commands.
+// keyboard, and its commands.
 
 // page: { game, storage, names() (the game's names, once started),
 // playing() (the game has started and not ended), ask(question, then)
 // (asks, and hands the answer to then unless the city went to another tab
 // while the question was open), show() (shows what the game changed),
-// notice(message, lasting), exit() (ends the game without saving) }.
+// notice(message, lasting), exit() (ends the game without saving),
+// openHistory(), shareCity() }.
 export function listenToFileMenu(page) {
   const game = page.game;
   const storage = page.storage;
@@ -36,7 +37,7 @@ export function listenToFileMenu(page) {
   document.addEventListener('pointerdown', (e) => {
     if (!fileMenu.hidden && !e.target.closest('.menubar')) openMenu(false);
   });
-  const mnemonics = { n: 'mnuNew', i: 'mnuImport', p: 'mnuExport', e: 'mnuExit' };
+  const mnemonics = { n: 'mnuNew', i: 'mnuImport', p: 'mnuExport', h: 'mnuHistory', s: 'mnuShare', e: 'mnuExit' };
   document.addEventListener('keydown', (e) => {
     if (e.altKey && e.key.toLowerCase() === 'f') {
       e.preventDefault();
@@ -132,6 +133,9 @@ export function listenToFileMenu(page) {
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   });
+
+  command('mnuHistory', () => page.openHistory());
+  command('mnuShare', () => page.shareCity());
 
   // Exit ends the game at once, without saving; a tab waiting for the city
   // may play it.

@@ -5,7 +5,9 @@ import { makeBridge } from './bridge.js';
 import { fitToScreen } from './fit.js';
 import { listenToPointer } from './input.js';
 import { listenToKeys } from './keys.js';
+import { makeHistory } from './history.js';
 import { listenToFileMenu } from './menu.js';
+import { listenToShare } from './share.js';
 import { makeStorage } from './storage.js';
 import { makeTabLock } from './tablock.js';
 import { makeWindow } from './window.js';
@@ -27,7 +29,9 @@ const playing = () => session.started && !session.ended;
 
 // What the game changed since it was last shown: texts, then the map.
 function show() {
-  if (!session.ended) view.show();
+  if (session.ended) return;
+  view.show();
+  cityHistory.update();
 }
 
 const storage = makeStorage(() => lock.owns(), view.notice, () => session.ended);
@@ -104,6 +108,7 @@ function endGame(panel) {
   win.hidden = true;
   toolBar.hidden = true;
   view.hideNotice();
+  $('historyPanel').hidden = true;
   $(panel).hidden = false;
   document.title = 'Verdlow';
 }
@@ -159,22 +164,35 @@ const lock = makeTabLock({
 });
 $('takeOver').addEventListener('click', () => lock.takeOver());
 
+// Asks the player, holding the game meanwhile.
+function ask(question, then) {
+  hold();
+  const yes = window.confirm(question);
+  afterHold(() => then(yes));
+}
+const cityHistory = makeHistory({ game, playing });
+const sharing = listenToShare({
+  game, storage, names: () => session.names, playing, ask, show, notice: view.notice,
+});
+window.addEventListener('hashchange', () => {
+  if (playing()) sharing.openFromAddress();
+});
+
 listenToFileMenu({
   game,
   storage,
   names: () => session.names,
   playing,
-  ask(question, then) {
-    hold();
-    const yes = window.confirm(question);
-    afterHold(() => then(yes));
-  },
+  ask,
   show,
   notice: view.notice,
   exit() {
+    cityHistory.close();
     endGame('ended');
     lock.release();
   },
+  openHistory: () => cityHistory.open(),
+  shareCity: () => sharing.share(),
 });
 
 // ---- Saving when the page goes away --------------------------------------
@@ -228,6 +246,8 @@ function start() {
   fit();
   keys.listen(session.names);
   startTimers();
+  // A city in the address is offered once the game plays.
+  sharing.openFromAddress();
   // Once the game is up: the worker's fetches of the page's files then
   // hold up nothing.
   registerWorker();

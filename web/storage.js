@@ -7,10 +7,10 @@
 // true once the game has stopped in this tab.
 export function makeStorage(owns, notice, stopped) {
   const StorageKey = 'verdlow/save.bin';
-  // The game's files it keeps, each under its name: the save, and the
-  // damaged saves it keeps aside (a second beside the first as .2, up to .9).
-  // No other name is kept.
-  const keyOf = (name) => (/^save\.bin(\.damaged(\.[2-9])?)?$/.test(name) ? `verdlow/${name}` : null);
+  // The game's files it keeps, each under its name: the save, the damaged
+  // saves it keeps aside (a second beside the first as .2, up to .9) and the
+  // city's history. No other name is kept.
+  const keyOf = (name) => (/^(save\.bin(\.damaged(\.[2-9])?)?|history\.bin)$/.test(name) ? `verdlow/${name}` : null);
   let warned = false;
 
   // Says once that the city cannot be kept; a stopped tab says nothing.
