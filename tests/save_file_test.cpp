@@ -166,7 +166,8 @@ TEST_F(SaveFileTest, AFullDiskLeavesThePreviousSaveWhole) {
     }
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadAll(SaveFilePath), before);
-    EXPECT_EQ(FilesIn(dir.Path()), std::vector<fs::path>{"save.bin"});  // no leftovers
+    // No leftovers: only the first save and the history written after it.
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<fs::path>{"history.bin", "save.bin"}));
 
     SaveFilePath = dir.File("no-such-folder/save.bin");
     error.clear();

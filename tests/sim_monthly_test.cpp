@@ -315,8 +315,11 @@ TEST_F(Monthly, TheLargestIncomeKeepsMoneyAtItsUpperBound) {
     for (auto& column : Map.Cells)
         for (Tile& t : column) t = Tile{21, 0, 100, I32Max / 2, 100, 0, t.Title, 0};
     int saves = 0;
-    Platform.WriteFileAtomically = [&](const std::string&, const std::vector<uint8_t>&,
-                                       std::string*) { return ++saves, true; };
+    Platform.WriteFileAtomically = [&](const std::string& path, const std::vector<uint8_t>&,
+                                       std::string*) {
+        saves += path == SaveFilePath;
+        return true;
+    };
     // Saturation sets in at the first year turn; the year bound comes later.
     Money = I32Max - 10;
     Month = 1;
