@@ -20,7 +20,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # What the game needs to build; the tests, benchmarks and fuzzing need more.
-GAME_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev)
+# Qt Charts draws the history window; its CMake files need Qt's OpenGL ones,
+# which Debian's package does not pull in. zlib deflates a shared city.
+GAME_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev zlib1g-dev)
 DEV_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format)
 # The browser version builds with emscripten and is served by Python; its
 # tests drive Debian's chromium, firefox-esr and WebKitGTK's MiniBrowser

@@ -42,9 +42,9 @@ int64_t Get(std::span<const uint8_t> bytes, size_t& at, int count) {
 
 // A month as a sentence writes it (the caption's names are short capitals).
 std::string MonthWord(int16_t month) {
-    static constexpr const char* Names[] = {"January", "February", "March",     "April",
-                                            "May",     "June",     "July",      "August",
-                                            "September", "October", "November", "December"};
+    static constexpr const char* Names[] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
     return month >= 1 && month <= 12 ? Names[month - 1] : "";
 }
 
@@ -58,7 +58,8 @@ std::string Change(int64_t then, int64_t now, bool money) {
     const std::string way = now > then ? "up " : "down ";
     if (money) return way + Dollars(std::llabs(now - then));
     if (then <= 0) return way + "from " + Grouped(then);
-    const double share = 100.0 * std::fabs(static_cast<double>(now - then)) / static_cast<double>(then);
+    const double share =
+        100.0 * std::fabs(static_cast<double>(now - then)) / static_cast<double>(then);
     return way + (share < 1 ? std::string("under 1%") : Grouped(std::llround(share)) + "%");
 }
 
@@ -149,7 +150,8 @@ void LoadHistory(const std::string& readFromSavePath) {
         return;
     }
     const int now = MonthIndex(Year, Month);
-    std::erase_if(HistoryMonths, [&](const HistoryMonth& m) { return MonthIndex(m.Year, m.Month) > now; });
+    std::erase_if(HistoryMonths,
+                  [&](const HistoryMonth& m) { return MonthIndex(m.Year, m.Month) > now; });
     std::erase_if(HistoryYears, [&](const HistoryYear& y) { return y.Year >= Year; });
 }
 
@@ -159,9 +161,9 @@ std::string HistorySummary() {
     // A year back, or as far as the history goes.
     const size_t back = HistoryMonths.size() > 12 ? HistoryMonths.size() - 13 : 0;
     const HistoryMonth& then = HistoryMonths[back];
-    const std::string since =
-        HistoryMonths.size() > 12 ? " in the last year"
-                                  : " since " + MonthWord(then.Month) + " " + std::to_string(then.Year);
+    const std::string since = HistoryMonths.size() > 12 ? " in the last year"
+                                                        : " since " + MonthWord(then.Month) + " " +
+                                                              std::to_string(then.Year);
     std::string s = "Population " + Grouped(now.Pop);
     if (back != HistoryMonths.size() - 1) s += ", " + Change(then.Pop, now.Pop, false) + since;
     s += ". Funds " + Dollars(now.Money);

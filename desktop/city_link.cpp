@@ -6,7 +6,8 @@ std::vector<uint8_t> RawDeflate(std::span<const uint8_t> bytes) {
     z_stream z{};
     // Negative window bits: a bare deflate stream, which is what the browser
     // calls "deflate-raw".
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
     std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(bytes.size())));
     z.next_in = const_cast<Bytef*>(bytes.data());
     z.avail_in = static_cast<uInt>(bytes.size());
@@ -43,6 +44,7 @@ ImportOffer OfferCityLink(std::string_view linkOrText) {
     const Game::CityLinkBytes link = Game::ReadCityLink(linkOrText);
     if (!link.Refusal.empty()) return {false, link.Refusal};
     bool whole = false;
-    const std::vector<uint8_t> city = RawInflate(link.Deflated, Game::CityLinkInflateLimit - 1, &whole);
+    const std::vector<uint8_t> city =
+        RawInflate(link.Deflated, Game::CityLinkInflateLimit - 1, &whole);
     return Game::OfferSharedCity(city, whole);
 }

@@ -44,16 +44,19 @@ FileMenuCommands::FileMenuCommands(QWidget* window, std::function<bool()> ending
     dialogs_.AskCityLink = [window] {
         // The clipboard's text is offered when it looks like a city's.
         QString pasted = QGuiApplication::clipboard()->text().trimmed();
-        if (!pasted.contains("v1.") || pasted.size() > static_cast<qsizetype>(Game::CityLinkMaxChars) + 2000)
+        if (!pasted.contains("v1.") ||
+            pasted.size() > static_cast<qsizetype>(Game::CityLinkMaxChars) + 2000)
             pasted.clear();
-        return QInputDialog::getText(window, "Open shared city",
-                                     "Paste a shared city's link, or its text after #city=:",
-                                     QLineEdit::Normal, pasted);
+        return QInputDialog::getText(
+            window, "Open shared city",
+            "Paste a shared city's link, or its text after #city=:", QLineEdit::Normal, pasted);
     };
     dialogs_.TellShared = [window](const QString& text) {
         QMessageBox::information(window, "Verdlow", text);
     };
-    dialogs_.PutOnClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    dialogs_.PutOnClipboard = [](const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+    };
 }
 
 // A city brought in by New or Import: show all of it at once, not at the

@@ -18,8 +18,8 @@ struct FileMenuDialogs {
     std::function<bool(const QString&)> ConfirmImport;  // the question; true: go ahead
     std::function<QString()> ChooseExportPath;          // empty: cancelled
     std::function<void(const QString&)> TellFailure;
-    std::function<QString()> AskCityLink;             // a pasted link; empty: cancelled
-    std::function<void(const QString&)> TellShared;   // the city's text is on the clipboard
+    std::function<QString()> AskCityLink;            // a pasted link; empty: cancelled
+    std::function<void(const QString&)> TellShared;  // the city's text is on the clipboard
     std::function<void(const QString&)> PutOnClipboard;
 };
 

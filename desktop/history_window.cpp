@@ -11,8 +11,8 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QShortcut>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <vector>
 
@@ -119,9 +119,12 @@ void HistoryWindow::Draw() {
         views_[which]->setAccessibleName(QString(Names[which]) + " by month");
         views_[which]->setAccessibleDescription(summary);
     };
-    line(0, [](const Game::HistoryPoint& p) { return p.Funds; }, "$%.0f");
-    line(1, [](const Game::HistoryPoint& p) { return p.Population; }, "%.0f");
-    line(2, [](const Game::HistoryPoint& p) { return p.Crime; }, "%.0f");
+    line(
+        0, [](const Game::HistoryPoint& p) { return p.Funds; }, "$%.0f");
+    line(
+        1, [](const Game::HistoryPoint& p) { return p.Population; }, "%.0f");
+    line(
+        2, [](const Game::HistoryPoint& p) { return p.Crime; }, "%.0f");
 
     QChart* chart = views_[3]->chart();
     chart->removeAllSeries();

@@ -90,14 +90,16 @@ ImportOffer OfferSharedCity(std::span<const uint8_t> inflated, bool whole) {
     }
     ImportOffer offer = ::OfferImport(SharedName, inflated);
     if (!offer.Ask && !offer.Sentence.empty())
-        offer.Sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(offer.Sentence[0])));
+        offer.Sentence[0] =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(offer.Sentence[0])));
     return offer;
 }
 
 std::vector<HistoryPoint> HistoryPoints() {
     std::vector<HistoryPoint> out;
     out.reserve(HistoryMonths.size());
-    for (const HistoryMonth& m : HistoryMonths) out.push_back({m.Year, m.Month, m.Money, m.Pop, m.Crime});
+    for (const HistoryMonth& m : HistoryMonths)
+        out.push_back({m.Year, m.Month, m.Money, m.Pop, m.Crime});
     return out;
 }
 

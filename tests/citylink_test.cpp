@@ -24,7 +24,8 @@ TEST(CityLink, TextRoundTripsEveryLengthAndByte) {
         const std::string text = Game::CityLinkText(bytes);
         ASSERT_EQ(text.substr(0, 3), "v1.");
         EXPECT_EQ(text.size(), 3 + (8 * bytes.size() + 5) / 6) << "no padding";
-        EXPECT_EQ(text.find_first_not_of("v1.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+        EXPECT_EQ(text.find_first_not_of(
+                      "v1.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
                   std::string::npos);
         const Game::CityLinkBytes read = Game::ReadCityLink(text);
         ASSERT_EQ(read.Refusal, "") << n;
@@ -50,7 +51,7 @@ TEST(CityLink, TextThatIsNoCitysIsRefusedInOneSentence) {
         {"v1.", "its link is cut short."},
         {good + "A", "its link is cut short."},
         {good.substr(0, 20) + "+" + good.substr(21), "its link is garbled."},
-        {good.substr(0, 20) + "=" , "its link is garbled."},
+        {good.substr(0, 20) + "=", "its link is garbled."},
         {"v1." + std::string(Game::CityLinkMaxChars, 'A'), "its link is longer than any city's."},
     };
     for (const auto& r : refused) {

@@ -13,9 +13,9 @@
 #include <iterator>
 #include <vector>
 
+#include "core/month.h"
 #include "desktop/city_link.h"
 #include "desktop/command_line.h"
-#include "core/month.h"
 #include "desktop/form1.h"
 #include "tests/all_floors.h"
 #include "tests/demo_city.h"
@@ -91,12 +91,14 @@ TEST_F(Share, ALinkRoundTripsTheCityByteForByteWithinItsSize) {
     // Half the cells built, and years of growth.
     Money = 100000000;
     for (int col = 0; col < MapCols; ++col)
-        for (int row = 0; row < MapRows; row += 2) PlaceAt((col + row) % 3 == 0 ? KindRoadStraight : (col + row) % 3 - 1, col, row);
+        for (int row = 0; row < MapRows; row += 2)
+            PlaceAt((col + row) % 3 == 0 ? KindRoadStraight : (col + row) % 3 - 1, col, row);
     for (int i = 0; i < 30; ++i) CityMonth();
     const std::vector<uint8_t> city = ExportCity();
     const QString text = Shared();
     EXPECT_LE(text.size(), 6000) << "a town half built";
-    EXPECT_TRUE(told.back().startsWith("The city's text is on the clipboard")) << told.back().toStdString();
+    EXPECT_TRUE(told.back().startsWith("The city's text is on the clipboard"))
+        << told.back().toStdString();
 
     ASSERT_TRUE(OnNewCityCommand(nullptr));
     answer = true;
@@ -127,7 +129,8 @@ TEST_F(Share, CutGarbledOversizedOrDeclinedLinksChangeNothing) {
         {text.substr(0, text.size() / 2), "cut short"},
         {text.substr(0, text.size() - 12), "cut short"},
         {text.substr(0, 40) + "!" + text.substr(41), "garbled"},
-        {text.substr(0, 40) + (text[40] == 'A' ? "B" : "A") + text.substr(41), "not a Verdlow city"},
+        {text.substr(0, 40) + (text[40] == 'A' ? "B" : "A") + text.substr(41),
+         "not a Verdlow city"},
         {Game::CityLinkText(RawDeflate(longer)), "more than a city's 27,560 bytes"},
         {Game::CityLinkText(RawDeflate(bomb)), "more than a city's 27,560 bytes"},
     };
@@ -136,7 +139,8 @@ TEST_F(Share, CutGarbledOversizedOrDeclinedLinksChangeNothing) {
         told.clear();
         form->FileMenu().OpenSharedCity(QString::fromStdString(r.link));
         ASSERT_EQ(told.size(), 1) << r.why;
-        EXPECT_TRUE(told[0].startsWith("The shared city is not a Verdlow city: ")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].startsWith("The shared city is not a Verdlow city: "))
+            << told[0].toStdString();
         EXPECT_TRUE(told[0].contains(r.why)) << r.why << ": " << told[0].toStdString();
         EXPECT_EQ(Money, 1000000);
         EXPECT_EQ(ReadAll(SaveFilePath), saved);

@@ -1,5 +1,7 @@
 // The city's history: what a month books, how much is kept, the file beside
 // the save, and a new start.
+#include "core/history.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "core/cityfile.h"
-#include "core/history.h"
 #include "core/month.h"
 #include "core/savefile.h"
 #include "core/state.h"
@@ -33,7 +34,8 @@ struct History : ::testing::Test {
     }
     void WriteHistory(const std::vector<uint8_t>& bytes) {
         std::ofstream(dir.File("history.bin"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
 };
 
@@ -123,7 +125,8 @@ TEST_F(History, MonthsPastTheSavedCityAreDropped) {
     // The city goes back to April 1900 (a save that never went through);
     // the history written after it must not run ahead.
     std::ofstream(dir.File("save.bin"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(city.data()), static_cast<std::streamsize>(city.size()));
+        .write(reinterpret_cast<const char*>(city.data()),
+               static_cast<std::streamsize>(city.size()));
     Restart();
     EXPECT_EQ(HistoryMonths.size(), 3u);
     EXPECT_TRUE(HistoryYears.empty());
@@ -150,7 +153,8 @@ TEST_F(History, TheSummarySaysWhereTheCityIsGoing) {
     EXPECT_EQ(HistorySummary(), "No month has passed yet in this city.");
     HistoryMonths = {{1900, 2, 1000000, 1020, 0}};
     EXPECT_EQ(HistorySummary(), "Population 1,020. Funds $1,000,000. Crime 0.");
-    for (int m = 3; m <= 13; ++m) HistoryMonths.push_back({1900, int16_t(m > 12 ? 1 : m), 900000, 1100, 2});
+    for (int m = 3; m <= 13; ++m)
+        HistoryMonths.push_back({1900, int16_t(m > 12 ? 1 : m), 900000, 1100, 2});
     HistoryMonths.push_back({1901, 2, 1010000, 1204, 3});
     HistoryYears = {{1900, 21555}};
     EXPECT_EQ(HistorySummary(),

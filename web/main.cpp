@@ -508,7 +508,8 @@ EMSCRIPTEN_KEEPALIVE const Handout* VerdlowHistory() {
         });
         o.Array("years", [&](JsonArray& a) {
             for (const Game::HistoryIncome& y : incomes)
-                a.Object([&](JsonObject& e) { e.Number("year", y.Year).Number("income", y.Income); });
+                a.Object(
+                    [&](JsonObject& e) { e.Number("year", y.Year).Number("income", y.Income); });
         });
         o.String("summary", Latin1ToUtf8(Game::HistorySummary()));
     }));
