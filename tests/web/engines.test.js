@@ -421,7 +421,7 @@ const Scenarios = {
     await tab.press('Escape');
     assert.deepEqual([await visible(tab, 'fileMenu'), await focused()], [false, 'mnuFile']);
     // Enter runs the focused item; the mnemonics still do.
-    for (const keys of [['End', 'ArrowUp', 'Enter'], ['p']]) {
+    for (const keys of [['End', 'ArrowUp', 'ArrowUp', 'ArrowUp', 'Enter'], ['p']]) {
       await tab.press('Alt+f');
       const file = await tab.download(async () => { for (const key of keys) await tab.press(key); });
       assert.equal(file.name, 'save.bin', keys.join(' '));

@@ -579,14 +579,15 @@ test('on a touch screen the File menu has rows a finger can hit, and Exit apart'
       const r = el.getBoundingClientRect();
       return { id: el.id || el.className, top: r.top, bottom: r.bottom, left: r.left, right: r.right };
     }));
-    assert.deepEqual(rows.map((r) => r.id), ['mnuNew', 'mnuImport', 'mnuExport', 'menu-line', 'mnuExit'], what);
+    assert.deepEqual(rows.map((r) => r.id),
+      ['mnuNew', 'mnuImport', 'mnuExport', 'menu-line', 'mnuHistory', 'mnuShare', 'menu-line', 'mnuExit'], what);
     for (const r of rows) {
       if (r.id !== 'menu-line') assert.ok(r.bottom - r.top >= 44, `${what}: ${r.id} ${r.bottom - r.top} tall`);
       assert.ok(r.left >= 0 && r.top >= 0 && r.right <= options.viewport.width && r.bottom <= options.viewport.height,
         `${what}: ${r.id} on screen`);
     }
-    const [line, exit] = rows.slice(3);
-    assert.ok(line.top - rows[2].bottom >= 6 && exit.top - line.bottom >= 6, `${what}: Exit apart`);
+    const [line, exit] = rows.slice(6);
+    assert.ok(line.top - rows[5].bottom >= 6 && exit.top - line.bottom >= 6, `${what}: Exit apart`);
     // The rows work as before: Export downloads the city.
     const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#mnuExport')]);
     assert.equal(download.suggestedFilename(), 'save.bin');
