@@ -3,17 +3,18 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineSeries>
-#include <QLocale>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "game/game.h"
@@ -27,9 +28,6 @@ QChartView* MakeView(const char* name, QWidget* parent) {
     chart->setObjectName(name);
     chart->setTitle(name);
     chart->legend()->hide();
-    // Money and people grouped as the game writes them: 1,204.
-    chart->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    chart->setLocalizeNumbers(true);
     chart->setMargins(QMargins(4, 4, 4, 4));
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QString("chart") + name);
@@ -37,6 +35,31 @@ QChartView* MakeView(const char* name, QWidget* parent) {
     view->setMinimumSize(300, 190);
     view->setFocusPolicy(Qt::TabFocus);
     return view;
+}
+
+// An axis up the side with the game's own figures ("$1,200,000", "4,000")
+// at round steps from lo to hi.
+QCategoryAxis* FigureAxis(double lo, double hi, bool money) {
+    const double raw = std::max((hi - lo) / 4, 1.0);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = magnitude;
+    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
+        step = m * magnitude;
+        if (step >= raw) break;
+    }
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const double from = std::floor(lo / step) * step;
+    const double to = std::ceil(hi / step) * step;
+    axis->setStartValue(from);
+    for (double v = from; v <= to + step / 2; v += step) {
+        const auto figure = static_cast<int64_t>(std::llround(v));
+        axis->append(QString::fromLatin1(
+                         (money ? Game::MoneyText(figure) : Game::GroupedNumber(figure)).c_str()),
+                     v);
+    }
+    axis->setRange(from, to);
+    return axis;
 }
 
 // A month's place on the time axis: 1900.0 is January 1900.
@@ -91,7 +114,7 @@ void HistoryWindow::Draw() {
 
     const double first = points.empty() ? 1900 : When(points.front());
     const double last = points.empty() ? 1901 : std::max(When(points.back()), first + 1.0 / 12);
-    const auto line = [&](int which, auto value, const char* format) {
+    const auto line = [&](int which, auto value, bool money) {
         QChart* chart = views_[which]->chart();
         chart->removeAllSeries();
         for (QAbstractAxis* a : chart->axes()) chart->removeAxis(a);
@@ -108,10 +131,11 @@ void HistoryWindow::Draw() {
         x->setTitleText("Year");
         x->setLabelFormat("%.0f");
         x->setRange(first, last);
-        auto* y = new QValueAxis;
-        y->setLabelFormat(format);
-        y->setRange(lo, hi);
-        y->applyNiceNumbers();
+        // A tick at each new year.
+        x->setTickType(QValueAxis::TicksDynamic);
+        x->setTickAnchor(std::ceil(first));
+        x->setTickInterval(std::max(1.0, std::ceil((last - first) / 8)));
+        QCategoryAxis* y = FigureAxis(lo, hi, money);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
         series->attachAxis(x);
@@ -120,11 +144,11 @@ void HistoryWindow::Draw() {
         views_[which]->setAccessibleDescription(summary);
     };
     line(
-        0, [](const Game::HistoryPoint& p) { return p.Funds; }, "$%.0f");
+        0, [](const Game::HistoryPoint& p) { return p.Funds; }, true);
     line(
-        1, [](const Game::HistoryPoint& p) { return p.Population; }, "%.0f");
+        1, [](const Game::HistoryPoint& p) { return p.Population; }, false);
     line(
-        2, [](const Game::HistoryPoint& p) { return p.Crime; }, "%.0f");
+        2, [](const Game::HistoryPoint& p) { return p.Crime; }, false);
 
     QChart* chart = views_[3]->chart();
     chart->removeAllSeries();
@@ -144,10 +168,7 @@ void HistoryWindow::Draw() {
     auto* x = new QBarCategoryAxis;
     x->setTitleText("Year");
     x->append(years);
-    auto* y = new QValueAxis;
-    y->setLabelFormat("$%.0f");
-    y->setRange(lo, hi);
-    y->applyNiceNumbers();
+    QCategoryAxis* y = FigureAxis(lo, hi, true);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
