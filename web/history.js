@@ -7,10 +7,10 @@ const W = 320;
 const H = 170;
 const Left = 64;
 const Right = 8;
-const Top = 8;
+const Top = 24;
 const Bottom = 34;
 
-const grouped = (v) => Math.round(v).toLocaleString('en-US');
+const grouped = (v) => (Math.round(v) || 0).toLocaleString('en-US');
 const money = (v) => (v < 0 ? '-$' : '$') + grouped(Math.abs(v));
 
 function el(name, attrs, text) {
@@ -25,8 +25,14 @@ function plot(svg, { title, times, values, bars, format, labels }) {
   svg.replaceChildren();
   svg.setAttribute('viewBox', `0 0 ${W} ${H}`);
   svg.dataset.values = JSON.stringify(values);
-  const lo = Math.min(0, ...values);
-  const hi = Math.max(1, ...values);
+  // Round steps from below the least to above the most, zero among them.
+  const least = Math.min(0, ...values);
+  const most = Math.max(1, ...values);
+  const raw = Math.max((most - least) / 4, 1);
+  const magnitude = 10 ** Math.floor(Math.log10(raw));
+  const step = [1, 2, 5, 10].map((m) => m * magnitude).find((s) => s >= raw);
+  const lo = Math.floor(least / step) * step;
+  const hi = Math.ceil(most / step) * step;
   const x0 = times.length ? times[0] : 1900;
   const x1 = times.length ? Math.max(times[times.length - 1], x0 + (bars ? 0 : 1 / 12)) : x0 + 1;
   const plotW = W - Left - Right;
@@ -37,10 +43,11 @@ function plot(svg, { title, times, values, bars, format, labels }) {
     : Left + (x1 === x0 ? plotW / 2 : ((t - x0) / (x1 - x0)) * plotW));
   const y = (v) => Top + plotH - ((v - lo) / (hi - lo)) * plotH;
   svg.append(el('title', {}, title));
+  svg.append(el('text', { x: Left, y: 14, class: 'plot-title' }, title));
   // Axes and their labels: money or counts up the side, years along.
   svg.append(el('line', { x1: Left, y1: Top, x2: Left, y2: Top + plotH, class: 'axis' }));
   svg.append(el('line', { x1: Left, y1: y(0), x2: W - Right, y2: y(0), class: 'axis' }));
-  for (const v of [lo, (lo + hi) / 2, hi]) {
+  for (let v = lo; v <= hi + step / 2; v += step) {
     svg.append(el('text', { x: Left - 4, y: y(v) + 4, class: 'tick side' }, format(v)));
   }
   const years = bars ? labels : [Math.floor(x0), Math.floor(x1)];
