@@ -6,8 +6,11 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const zlib = require('node:zlib');
-const { SaveFileSize } = require('./helpers');
+const { SaveFileSize, serve, launch } = require('./helpers');
 const { Town, session, useBrowser, openPage, header, menu, exportCity, stored, click, chooseTool } = require('./pages');
 
 useBrowser();
@@ -160,4 +163,35 @@ test('a link answered no changes nothing', async () => {
   assert.equal(header(await exportCity(page)).money, header(Town).money);
   assert.equal(await page.evaluate(() => location.hash), '');
   await page.context().close();
+});
+
+// Once visited, the page opens a link with the server gone: the worker
+// keeps every file, and the city never went to the server.
+test('a link opens offline once the page was visited', async () => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-profile-'));
+  const own = await serve();
+  const context = await launch(profile);
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    await page.goto(own.url);
+    await page.waitForFunction(() => document.getElementById('Caption').textContent !== '');
+    await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null);
+    own.close();
+    await page.close();
+    const other = await context.newPage();
+    let question = null;
+    other.on('dialog', async (d) => {
+      question = d.message();
+      await d.accept();
+    });
+    await other.goto(`${own.url}#city=${linkFor(Town)}`);
+    await other.waitForFunction(() => document.getElementById('Caption').textContent !== '');
+    await other.waitForFunction(() => location.hash === '');
+    await other.waitForFunction((b64) => localStorage.getItem('verdlow/save.bin') === b64, Town.toString('base64'));
+    assert.match(question, /with the shared city/);
+  } finally {
+    await context.close();
+    own.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 });
