@@ -151,9 +151,10 @@ void InstallHooks() {
         bytes->assign(Input, Input + std::min(InputSize, maxBytes));
         return true;
     };
-    Platform.WriteFileAtomically = [](const std::string&, const std::vector<uint8_t>& bytes,
+    // Start-up reads the input as the history too: its reader meets any bytes.
+    Platform.WriteFileAtomically = [](const std::string& path, const std::vector<uint8_t>& bytes,
                                       std::string*) {
-        Saved = bytes;
+        if (path == SaveFilePath) Saved = bytes;
         return true;
     };
 }
