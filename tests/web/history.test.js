@@ -195,3 +195,18 @@ test('a link opens offline once the page was visited', async () => {
     fs.rmSync(profile, { recursive: true, force: true });
   }
 });
+
+test('where there is a share sheet the link goes to it, and nothing is copied', async () => {
+  const page = await openPage([() => {
+    navigator.share = (data) => { window.shared = data; return Promise.resolve(); };
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText: () => { window.copied = true; } }, configurable: true });
+  }]);
+  await menu(page, 'mnuShare');
+  await page.waitForFunction(() => window.shared !== undefined);
+  const shared = await page.evaluate(() => window.shared);
+  assert.ok(shared.url.startsWith(`${session.server.url}#city=v1.`), shared.url);
+  const sent = await exportCity(page);
+  assert.ok(zlib.inflateRawSync(Buffer.from(cityText(shared.url).slice(3), 'base64url')).equals(sent));
+  assert.equal(await page.evaluate(() => window.copied), undefined);
+  await page.context().close();
+});
