@@ -38,8 +38,8 @@ export async function inflateRaw(deflated, limit) {
 
 const Mark = '#city=';
 
-// page: { game, names(), playing(), ask(question, then), show(),
-// notice(message, lasting), storage }.
+// page: { game, storage, names(), playing(), ask(question, then), show(),
+// notice(message, lasting) }.
 export function listenToShare(page) {
   const game = page.game;
 
@@ -73,8 +73,7 @@ export function listenToShare(page) {
   // import's words, or asked about and played only on yes. Nothing is
   // written on a refusal or a no.
   async function openFromAddress() {
-    const at = location.hash.indexOf('city=');
-    if (!location.hash.startsWith(Mark) || at < 0) return;
+    if (!location.hash.startsWith(Mark)) return;
     const read = game.readCityLink(location.hash);
     let offer;
     if (read.refusal) {
