@@ -2,12 +2,15 @@
 # Sets up a Debian 12 machine for Verdlow and builds it.
 #   ./verdlow.sh play    install what is missing, build, start the game
 #   ./verdlow.sh test    install what is missing, build, run every test
-#                        (plain build with warnings as errors, then again
-#                        under AddressSanitizer and UndefinedBehaviorSanitizer,
-#                        then the browser tests in chromium, Firefox ESR and
-#                        WebKitGTK with a minute of fuzzing the save file
-#                        beside them)
-#   ./verdlow.sh bench   build optimised and run the benchmarks
+#                        (plain build with warnings as errors and its tests;
+#                        the page's scripts linted; the browser tests in
+#                        chromium, Firefox ESR and WebKitGTK, and beside them
+#                        the build under AddressSanitizer and
+#                        UndefinedBehaviorSanitizer with its tests, then the
+#                        fuzz targets over the kept corpus and a fixed
+#                        stretch of new inputs)
+#   ./verdlow.sh bench   build optimised and run the benchmarks, then time the
+#                        page to its first frame on a phone in chromium
 #   ./verdlow.sh web [PORT]
 #                        build the browser version and serve it at
 #                        http://127.0.0.1:PORT/ (default 8080) until stopped
@@ -15,7 +18,8 @@
 #                        check it with lintian, print the .deb's path last
 #   ./verdlow.sh fuzz [MINUTES]
 #                        fuzz the save file on both cores for MINUTES (10),
-#                        growing the corpus in build/fuzz/corpus
+#                        then minimise what it grew into tests/fuzz_corpus,
+#                        its findings kept there for good
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,7 +27,7 @@ cd "$(dirname "$0")"
 # Qt Charts draws the history window; its CMake files need Qt's OpenGL ones,
 # which Debian's package does not pull in. zlib deflates a shared city.
 GAME_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev zlib1g-dev)
-DEV_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format)
+DEV_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format ccache)
 # The browser version builds with emscripten and is served by Python; its
 # tests drive Debian's chromium, firefox-esr and WebKitGTK's MiniBrowser
 # (through webkit2gtk-driver, in an Xvfb with Mesa's software GL, since it has
@@ -72,9 +76,18 @@ step() {
     echo "== [$(( SECONDS / 60 )) min $(( SECONDS % 60 )) s] $1"
 }
 
+# Every build compiles through ccache when it is there: a run after a small
+# change compiles only what changed, in each of the builds. Its key is the
+# preprocessed source and the flags, so a sanitizer's objects and a plain
+# build's never stand in for each other.
+launcher() {
+    command -v ccache >/dev/null 2>&1 || return 0
+    echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+}
+
 configure_and_build() {  # dir, extra cmake args...
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja $(launcher) "$@" >/dev/null
     cmake --build "$dir"
 }
 
@@ -83,10 +96,49 @@ build_fuzzers() {
         -DVERDLOW_FUZZ=ON -DVERDLOW_SANITIZE=ON -DVERDLOW_WERROR=ON
 }
 
+# The kept corpus, replayed by every test run and grown by every campaign:
+# the named seeds, every input that once crashed (libFuzzer's crash-, leak-,
+# oom- and timeout- names) beside its fix, both kept for good, and inputs
+# named by their SHA-1, as few as still reach all the targets reach.
+Corpus=tests/fuzz_corpus
+FuzzTargets=(fuzz_save fuzz_roundtrip)
+# How many new inputs the test run tries in each target, from a fixed seed.
+FuzzRuns=2000
+
+# The test run's fuzzing, the same on every run of the same tree: every input
+# of the kept corpus through every target, then a stretch of new inputs from
+# a fixed seed and a fixed number of runs. Without the table of values the
+# program compared, which holds addresses that differ from run to run, the
+# seed alone decides what is tried. What the stretch finds goes to
+# build/fuzz/findings and fails; the tree is never written.
+replay_fuzzers() {
+    local dir=build/fuzz failed=0
+    rm -rf $dir/replay $dir/findings
+    mkdir -p $dir/findings $dir/logs
+    local opts=(-timeout=25 -print_final_stats=1 -artifact_prefix=$dir/findings/)
+    for target in "${FuzzTargets[@]}"; do
+        mkdir -p $dir/replay/$target
+        echo "== $target: the kept corpus, then $FuzzRuns new inputs from seed 1"
+        if ! $dir/$target "${opts[@]}" -runs=0 $Corpus >$dir/logs/$target-replay.log 2>&1 ||
+           ! $dir/$target "${opts[@]}" -seed=1 -use_cmp=0 -runs=$FuzzRuns $dir/replay/$target $Corpus \
+                >$dir/logs/$target-seeded.log 2>&1; then
+            failed=1
+        fi
+        grep -h -E '^#[0-9]+[[:space:]]+(INITED|DONE)' $dir/logs/$target-replay.log $dir/logs/$target-seeded.log || true
+    done
+    if (( failed )); then
+        echo "fuzzing found a fault; the input is in $dir/findings:" >&2
+        ls -lt $dir/findings >&2
+        grep -h -A 30 -E '^==[0-9]+==ERROR|deadly signal|^SUMMARY' $dir/logs/*.log >&2 || true
+        return 1
+    fi
+}
+
 # Fuzzes on both cores for the given seconds: one core plays start-up and play
 # over saves all the time; the other first loads, saves and reloads them for a
 # tenth of it (that target runs dry fast), then plays too. The corpora grow in
-# build/fuzz/corpus; a finding is saved in build/fuzz/findings and fails.
+# build/fuzz/corpus from the kept one; a finding is saved in
+# build/fuzz/findings and fails.
 run_fuzzers() {  # seconds
     local total=$1 dir=build/fuzz
     local share=$(( total / 10 < 10 ? 10 : total / 10 ))
@@ -94,15 +146,15 @@ run_fuzzers() {  # seconds
     mkdir -p $dir/corpus/save $dir/corpus/roundtrip $dir/findings $dir/logs
     rm -f $dir/logs/*.log
     local opts=(-timeout=25 -print_final_stats=1 -artifact_prefix=$dir/findings/)
-    $dir/fuzz_save "${opts[@]}" -max_total_time=$total $dir/corpus/save tests/fuzz_corpus \
+    $dir/fuzz_save "${opts[@]}" -max_total_time=$total $dir/corpus/save $Corpus \
         >$dir/logs/save-1.log 2>&1 &
     local first=$!
     (
         $dir/fuzz_roundtrip "${opts[@]}" -max_total_time=$share $dir/corpus/roundtrip \
-            tests/fuzz_corpus >$dir/logs/roundtrip.log 2>&1
+            $Corpus >$dir/logs/roundtrip.log 2>&1
         if (( total > share )); then
             $dir/fuzz_save "${opts[@]}" -max_total_time=$(( total - share )) $dir/corpus/save \
-                tests/fuzz_corpus >$dir/logs/save-2.log 2>&1
+                $Corpus >$dir/logs/save-2.log 2>&1
         fi
     ) &
     local second=$! failed=0
@@ -121,6 +173,40 @@ run_fuzzers() {  # seconds
     fi
 }
 
+# Whether a file of the corpus is named by its SHA-1, as libFuzzer names what
+# it grows: those a merge may drop; any other name is kept for good.
+hashed() {  # path
+    [[ $(basename "$1") =~ ^[0-9a-f]{40}$ ]]
+}
+
+# Brings a campaign home: its findings join the kept corpus for good, and the
+# kept corpus's SHA-1-named inputs are replaced by the fewest, of them and of
+# what the campaign grew, that reach every branch the targets reach (libFuzzer's
+# merge, counting branches and not how often each is taken, one target after
+# the other into one folder, each starting from what is there).
+keep_corpus() {
+    local dir=build/fuzz
+    local merged=$dir/merged file
+    rm -rf $merged
+    mkdir -p $merged
+    cp -p $dir/findings/* $Corpus/ 2>/dev/null || true
+    for file in $Corpus/*; do
+        hashed "$file" || cp -p "$file" $merged/
+    done
+    for target in "${FuzzTargets[@]}"; do
+        $dir/$target -merge=1 -use_counters=0 -timeout=25 $merged $Corpus $dir/corpus/save \
+            $dir/corpus/roundtrip >$dir/logs/$target-merge.log 2>&1 ||
+            { tail -n 20 $dir/logs/$target-merge.log >&2; return 1; }
+    done
+    for file in $Corpus/*; do
+        if hashed "$file"; then rm "$file"; fi
+    done
+    for file in $merged/*; do
+        if hashed "$file"; then cp -p "$file" $Corpus/; fi
+    done
+    echo "the kept corpus: $(ls $Corpus | wc -l) inputs in $Corpus"
+}
+
 case "${1:-}" in
     play)
         # Only the game: no tests, benchmarks or tools.
@@ -136,39 +222,55 @@ case "${1:-}" in
         step "the plain build, warnings as errors, and its tests"
         configure_and_build build/check -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON
         ctest --test-dir build/check --output-on-failure -j2
-        step "the build under AddressSanitizer and UndefinedBehaviorSanitizer, and its tests"
-        configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON \
-            -DVERDLOW_SANITIZE=ON -DVERDLOW_BENCH=OFF
-        ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
-            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-            ctest --test-dir build/sanitize --output-on-failure -j2
-        step "the fuzz targets and the browser version"
-        build_fuzzers
+        step "the browser version, and the page's scripts checked"
         install_missing "${WEB_PACKAGES[@]}" $(node_packages)
         build_web
         (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
-        # The browser tests wait on the browsers much of the time: a minute of
-        # fuzzing the save file, and the play that follows it, runs beside
-        # them. The random page run and the three engines' scenarios take the
-        # longest; they go first, and the other browser tests one after the
-        # other beside them. The page's own files are tested by Node alone.
-        step "the browser version played in chromium, Firefox ESR and WebKitGTK, and a minute of fuzzing"
-        run_fuzzers 60 >build/fuzz/run.log 2>&1 &
-        fuzzing=$!
-        web=0 fuzz=0
-        VERDLOW_SNAPSHOT=$PWD/build/check/snapshot node --test --test-concurrency=3 \
-            tests/web/random.test.js tests/web/engines.test.js tests/web/page.test.js \
-            tests/web/keys.test.js tests/web/tabs.test.js tests/web/tablock.test.js tests/web/rooms.test.js \
-            tests/web/history.test.js tests/web/share_engines.test.js || web=1
-        wait $fuzzing || fuzz=1
-        cat build/fuzz/run.log
-        (( web == 0 && fuzz == 0 )) || exit 1
+        (cd web && npm ci --no-audit --no-fund >/dev/null)
+        tools/check_js.sh
+        # The browser tests wait on the browsers much of the time. Beside
+        # them, at a lower priority so that the browsers keep their pace, the
+        # sanitizer build and its tests, then the fuzz targets over the kept
+        # corpus and a fixed stretch of new inputs, so that every run of a
+        # tree fuzzes the same inputs. The random page run and the three
+        # engines' scenarios take the longest; they go first, and every other
+        # test file of tests/web one after the other beside them.
+        step "the browser version played in chromium, Firefox ESR and WebKitGTK; beside it, the build under AddressSanitizer and UndefinedBehaviorSanitizer with its tests, then the fuzz targets"
+        mkdir -p build/fuzz
+        (
+            renice -n 10 $BASHPID >/dev/null
+            configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON \
+                -DVERDLOW_SANITIZE=ON -DVERDLOW_BENCH=OFF
+            ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
+                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+                ctest --test-dir build/sanitize --output-on-failure -j2
+            echo "== [$(( SECONDS / 60 )) min $(( SECONDS % 60 )) s] the sanitizer's tests passed; the fuzz targets"
+            build_fuzzers
+            replay_fuzzers
+        ) >build/beside.log 2>&1 &
+        beside=$!
+        first=(tests/web/random.test.js tests/web/engines.test.js)
+        web_tests=("${first[@]}")
+        for f in tests/web/*.test.js; do
+            [[ " ${first[*]} " == *" $f "* ]] || web_tests+=("$f")
+        done
+        web=0 others=0
+        VERDLOW_SNAPSHOT=$PWD/build/check/snapshot node --test --test-concurrency=3 "${web_tests[@]}" || web=1
+        step "the browser tests are done; waiting for the sanitizer's tests and the fuzz targets"
+        wait $beside || others=1
+        cat build/beside.log
+        (( web == 0 && others == 0 )) || exit 1
         step "all passed"
         ;;
     bench)
         install_missing "${GAME_PACKAGES[@]}" "${DEV_PACKAGES[@]}"
         configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVERDLOW_TESTS=OFF
         build/release/verdlow_bench
+        # The page's time to its first frame on a phone, in chromium.
+        install_missing "${WEB_PACKAGES[@]}" $(node_packages)
+        build_web
+        (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+        node bench/first_frame.js
         ;;
     web)
         port=${2:-8080}
@@ -219,7 +321,10 @@ http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])),
         fi
         install_missing "${GAME_PACKAGES[@]}" "${DEV_PACKAGES[@]}"
         build_fuzzers
-        run_fuzzers $(( minutes * 60 ))
+        found=0
+        run_fuzzers $(( minutes * 60 )) || found=1
+        keep_corpus
+        exit $found
         ;;
     *)
         echo "usage: $0 play|test|bench|web [PORT]|package|fuzz [MINUTES]" >&2

@@ -228,9 +228,8 @@ TEST_F(WindowFixture, TheGamesNoticesShowWithoutStoppingIt) {
     for (int year = 0; year < 2; ++year) {
         Month = 12;
         const int16_t was = Year;
-        form->TILEDATAUPDATE()->start(1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Year != was; }, 2000));
-        form->TILEDATAUPDATE()->stop();
+        Tick(form->TILEDATAUPDATE());
+        EXPECT_NE(Year, was);
     }
     ASSERT_EQ(told.size(), 1) << told.join("|").toStdString();
     EXPECT_TRUE(told[0].contains("No space left on device"));

@@ -69,16 +69,16 @@ TEST_F(KeyWindow, ArrowsThenReturnBuildTheChosenToolOnANewCity) {
     EXPECT_EQ(HoverRow, 13);
     EXPECT_EQ(Text("lblZone"), "Free");
     EXPECT_TRUE(Said().startsWith("Column 17, row 14: Free")) << Said().toStdString();
-    QTest::qWait(2 * Game::MainDrawInterval);
+    Tick(form->MainDrawTimer());
     const QImage free = CellShown(16, 13);
     Key(Qt::Key_Return);
     EXPECT_EQ(Map(16, 13).Kind, tool);
     EXPECT_EQ(Money, 1000000 - price);
     EXPECT_TRUE(Said().startsWith("Built ")) << Said().toStdString();
     // Shown as after a click: the map at the next frame, the funds in the title.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CellShown(16, 13) != free; }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return form->windowTitle().contains(QString("$%1 ").arg(Money)); }, 2000))
+    Tick(form->MainDrawTimer());
+    EXPECT_NE(CellShown(16, 13), free);
+    EXPECT_TRUE(form->windowTitle().contains(QString("$%1 ").arg(Money)))
         << form->windowTitle().toStdString();
 }
 

@@ -151,8 +151,8 @@ TEST_F(PlayWindow, BuildingChargesThePriceAndThePanelNamesIt) {
     for (auto [c, r] : {std::pair{8, 3}, {8, 4}, {7, 4}}) EXPECT_EQ(Map(c, r).Kind, KindStructure);
     EXPECT_EQ(Text("lblZNum"), "Bus Station");
     // The title bar shows the funds left.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return form->windowTitle().contains(QString("$%1 ").arg(Money)); }, 2000))
+    Tick(form->MainDrawTimer());
+    EXPECT_TRUE(form->windowTitle().contains(QString("$%1 ").arg(Money)))
         << form->windowTitle().toStdString();
 }
 
@@ -243,9 +243,11 @@ TEST_F(PlayWindow, TheCursorTurnsGreenOrRed) {
     Click(3, 3);  // after the first release the frame takes its colours
     Hover(8, 8);
     // The frame runs one pixel outside the cell: its right side is x = 13 * 9.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(13 * 9, 8 * 13 + 6) == darkGreen; }, 2000));
+    Tick(form->MainDrawTimer());
+    EXPECT_EQ(shown(13 * 9, 8 * 13 + 6), darkGreen);
     Hover(3, 3);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(13 * 4, 3 * 13 + 6) == darkRed; }, 2000));
+    Tick(form->MainDrawTimer());
+    EXPECT_EQ(shown(13 * 4, 3 * 13 + 6), darkRed);
 }
 
 TEST_F(PlayWindow, TheMapsFrameIsNotPartOfTheMap) {
@@ -483,9 +485,8 @@ TEST_F(PlayWindow, IncomeLabelsAfterEachYearTurn) {
     const auto turnYear = [&] {
         Month = 12;
         const int16_t year = Year;
-        form->TILEDATAUPDATE()->start(1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Year != year; }, 2000));
-        form->TILEDATAUPDATE()->stop();
+        Tick(form->TILEDATAUPDATE());
+        EXPECT_NE(Year, year);
     };
     Map(3, 3).Kind = 14;  // a road piece costs $60 a year
     turnYear();

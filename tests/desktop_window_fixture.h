@@ -3,11 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QMetaObject>
+#include <QTimer>
 #include <memory>
 
 #include "core/savefile.h"
 #include "desktop/form1.h"
 #include "tests/fixtures.h"
+
+// One tick of a game timer now, as its interval ending would bring it: the
+// tests move the game's clock themselves rather than wait on the real one.
+inline void Tick(QTimer* timer) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+}
 
 struct StartedWindow : ::testing::Test {
     TempDir dir;

@@ -34,6 +34,17 @@ const pageFilesIn = (dir) => [...PageFiles, ...fs.readdirSync(dir)
 const ThemeColour = '#2d5a88';  // the caption bar's blue
 const BackgroundColour = '#5a6e7a';  // the page around the window
 
+// The page names every script it loads, so the browser fetches and compiles
+// them all with the page rather than a round trip at a time as each import
+// is read; none runs before its importer asks for it.
+function withPreloads(page, files) {
+  const scriptTag = '<script type="module" src="startup.js">';
+  if (!page.includes(scriptTag)) throw new Error('index.html no longer loads startup.js');
+  const links = files.filter((file) => file.endsWith('.js') && file !== 'startup.js')
+    .map((file) => `<link rel="modulepreload" href="${file}">\n`).join('');
+  return page.replace(scriptTag, () => links + scriptTag);
+}
+
 // The art is a text picture: "w h colours chars", then the colours, then rows.
 function readXpm(file) {
   const lines = [...fs.readFileSync(file, 'latin1').matchAll(/"([^"]*)"/g)].map((m) => m[1]);
@@ -208,7 +219,7 @@ function main([xpmFile, webDir, pageDir]) {
   const at = (file) => path.join(pageDir, file);
   const template = (file) => nameText(fs.readFileSync(path.join(webDir, file), 'utf8'), Placeholder, file);
   const unnamed = {
-    'index.html': template('index.html'),
+    'index.html': withPreloads(template('index.html'), pageFilesIn(pageDir)),
     'bridge.js': template('bridge.js'),
     'verdlow.js': namedScript(fs.readFileSync(at('verdlow.js'), 'utf8'), Placeholder),
   };
@@ -232,7 +243,7 @@ function main([xpmFile, webDir, pageDir]) {
   for (const file of files) sums[file] = sums[file] || sha256(fs.readFileSync(at(file)));
   const worker = fs.readFileSync(path.join(webDir, 'sw.js'), 'utf8')
                      .replace('@BUILD@', id)
-                     .replace('@FILES@', JSON.stringify(sums, null, 2));
+                     .replace('/* @FILES@ */ {}', JSON.stringify(sums, null, 2));
   fs.writeFileSync(at('sw.js'), worker);
 }
 

@@ -47,7 +47,6 @@ const keys = listenToKeys({ game, view: view.view, playing, show, choose: input.
 
 let timers = [];
 let birdTimer = 0;
-let firstFrame = true;
 
 function startTimers() {
   const names = session.names;
@@ -55,9 +54,6 @@ function startTimers() {
   timers.push(setInterval(() => {
     game.drawTick();
     show();
-    // For the figures: the time from navigation to the first frame shown.
-    if (firstFrame) performance.mark('verdlow-first-frame');
-    firstFrame = false;
   }, names.timers.draw));
   timers.push(setInterval(() => { game.monthTick(); show(); }, names.timers.month));
   // The bird timer sets its own next interval on every tick.
@@ -83,6 +79,18 @@ function nextTask(run) {
     run();
   };
   channel.port2.postMessage(null);
+}
+
+// Runs run once the browser has had its chance to show what is drawn: as a
+// task of the lowest priority where there are priorities, else in a task of
+// its own. Not by a frame callback or a timer, which a page hidden at
+// start-up may never run.
+function afterFrame(run) {
+  if (typeof scheduler === 'object' && typeof scheduler.postTask === 'function') {
+    scheduler.postTask(run, { priority: 'background' }).catch(() => {});
+  } else {
+    nextTask(run);
+  }
 }
 
 // A question holds the tab, and a browser may freeze it; meanwhile another
@@ -238,19 +246,22 @@ function start() {
   view.redraw();
   session.started = true;
   show();
-  // The city read or made is stored at once, so that a browser that will
-  // not keep it (storage full or refused) is found out before the player
-  // builds anything, and said.
-  saveCity();
   toolBar.hidden = false;
   fit();
   keys.listen(session.names);
   startTimers();
+  // For the figures: the time from navigation to the first frame shown.
+  requestAnimationFrame(() => performance.mark('verdlow-first-frame'));
   // A city in the address is offered once the game plays.
   sharing.openFromAddress();
-  // Once the game is up: the worker's fetches of the page's files then
-  // hold up nothing.
-  registerWorker();
+  afterFrame(() => {
+    // The city read or made is stored once it shows, so that a browser that
+    // will not keep it (storage full or refused) is found out before the
+    // player builds anything, and said.
+    saveCity();
+    // The worker's fetches of the page's files then hold up nothing.
+    registerWorker();
+  });
 }
 
 // A deploy half done: the page, the module's script and the module are not

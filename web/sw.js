@@ -11,16 +11,17 @@
 'use strict';
 
 const CacheName = 'verdlow-@BUILD@';
-// By file: the build's name the page carries, or the SHA-256 of the file.
-const Files = @FILES@;
+// By file: the build's name the page carries, or the SHA-256 of the file;
+// the build step writes it in place of the empty object.
+const Files = /* @FILES@ */ {};
 
-async function isOfThisBuild(file, response) {
+const isOfThisBuild = async (file, response) => {
   if (!response.ok) return false;
   const want = Files[file];
   if (want.startsWith('verdlow-build:')) return (await response.clone().text()).includes(want);
   const sum = await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer());
   return [...new Uint8Array(sum)].map((b) => b.toString(16).padStart(2, '0')).join('') === want;
-}
+};
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {

@@ -39,6 +39,9 @@ export function makeWindow(game) {
     label.dataset.hides = c.hides ? '1' : '0';
     if (c.colour) label.style.color = readable(c.colour);
     label.textContent = c.caption;
+    // The room for its text, from the table rather than the page: reading
+    // it from the page would lay the page out once per label.
+    label.room = c.w - (c.bordered ? 2 : 0) - 2;
     parent.append(label);
     return label;
   }
@@ -49,8 +52,9 @@ export function makeWindow(game) {
     const c = v / 255;
     return sum + [0.2126, 0.7152, 0.0722][i] * (c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4));
   }, 0);
+  let face = null;  // the face's luminance, read once
   function readable(colour) {
-    const face = luminance(getComputedStyle($('window')).backgroundColor.match(/\d+/g).map(Number));
+    if (face === null) face = luminance(getComputedStyle($('window')).backgroundColor.match(/\d+/g).map(Number));
     let rgb = [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
     while (rgb.some((v) => v > 0) && (face + 0.05) / (luminance(rgb) + 0.05) < 4.5) {
       rgb = rgb.map((v) => Math.max(0, v - 1));
@@ -131,16 +135,35 @@ export function makeWindow(game) {
   // Tries the game's font sizes for a label, largest first, until its text
   // fits its box, as the desktop does: the boxes were laid out for a narrow
   // font. The last size stays whether it fits or not.
+  // Text is measured on a canvas, never on the page, so fitting lays nothing
+  // out; each face's weight and family are read from the style once, and
+  // each width measured once.
   const measure = document.createElement('canvas').getContext('2d');
-  const fontSteps = (label) => fontStepsByFace[label.classList.contains('title-font') ? 'title' : 'plain'];
+  const faceOf = (label) => (label.classList.contains('title-font') ? 'title' : 'plain');
+  const fontSteps = (label) => fontStepsByFace[faceOf(label)];
   let fontStepsByFace = { plain: [11], title: [9] };
+  const fonts = {};
+  const widths = new Map();
+  function textWidth(font, text) {
+    const key = font + '\n' + text;
+    let width = widths.get(key);
+    if (width === undefined) {
+      measure.font = font;
+      width = measure.measureText(text).width;
+      widths.set(key, width);
+    }
+    return width;
+  }
   function fitText(label, steps) {
-    const style = getComputedStyle(label);
-    const room = label.clientWidth - 2;
+    const face = faceOf(label);
+    if (!fonts[face]) {
+      const style = getComputedStyle(label);
+      fonts[face] = { weight: style.fontWeight, family: style.fontFamily };
+    }
+    const font = fonts[face];
     let px = steps[steps.length - 1];
     for (const step of steps.slice(0, -1)) {
-      measure.font = `${style.fontWeight} ${step}px ${style.fontFamily}`;
-      if (measure.measureText(label.textContent).width <= room) {
+      if (textWidth(`${font.weight} ${step}px ${font.family}`, label.textContent) <= label.room) {
         px = step;
         break;
       }

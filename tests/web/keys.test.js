@@ -222,7 +222,7 @@ test('the map by keyboard builds, bulldozes and paints as the mouse does, and sa
 const AxeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 async function axeViolations(page) {
   await page.evaluate(AxeSource);
-  const run = page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+  const run = page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
   let done = false;
   run.finally(() => { done = true; }).catch(() => {});
   while (!done) await page.clock.runFor(10);
