@@ -7,6 +7,7 @@ import { listenToPointer } from './input.js';
 import { listenToKeys } from './keys.js';
 import { listenToFileMenu } from './menu.js';
 import { makeStorage } from './storage.js';
+import { listenToSpeed } from './speed.js';
 import { makeTabLock } from './tablock.js';
 import { makeWindow } from './window.js';
 import { makeZoom } from './zoom.js';
@@ -27,7 +28,9 @@ const playing = () => session.started && !session.ended;
 
 // What the game changed since it was last shown: texts, then the map.
 function show() {
-  if (!session.ended) view.show();
+  if (session.ended) return;
+  view.show();
+  speed.follow();
 }
 
 const storage = makeStorage(() => lock.owns(), view.notice, () => session.ended);
@@ -37,7 +40,10 @@ const input = listenToPointer({
   game, content: view.content, view: view.view, zoom, playing, show, drawButtons: view.drawButtons,
   toolLineSays: view.toolLineSays,
 });
-const keys = listenToKeys({ game, view: view.view, playing, show, choose: input.choose });
+const keys = listenToKeys({ game, view: view.view, playing, show, say: view.say, choose: input.choose });
+const speed = listenToSpeed({
+  game, playing, show, say: view.say, monthTick: () => { game.monthTick(); show(); },
+});
 
 // ---- Timers ---------------------------------------------------------------
 
@@ -55,7 +61,8 @@ function startTimers() {
     if (firstFrame) performance.mark('verdlow-first-frame');
     firstFrame = false;
   }, names.timers.draw));
-  timers.push(setInterval(() => { game.monthTick(); show(); }, names.timers.month));
+  // The months follow the game's speed.
+  speed.run(true);
   // The bird timer sets its own next interval on every tick.
   const birdTick = () => {
     const next = game.birdTick();
@@ -66,6 +73,7 @@ function startTimers() {
 }
 
 function stopTimers() {
+  speed.run(false);
   for (const t of timers) clearInterval(t);
   timers = [];
   clearTimeout(birdTimer);

@@ -163,6 +163,24 @@ export function makeWindow(game) {
       fitText(label, fontSteps(label));
     }
     if (changed.notice) notice(changed.notice);
+    if (changed.refusal) {
+      toolSays.refusal = changed.refusal;
+      showToolLine();
+      // A key's own sentence says it already.
+      if (!spoken.textContent.includes(changed.refusal)) say(changed.refusal);
+    }
+  }
+
+  // What a screen reader hears: the page's one status. It speaks a live
+  // region only when its text changes, so a sentence said twice in a row
+  // (Enter again on taken land) ends the second time in a no-break space.
+  const spoken = $('spoken');
+  let lastSaid = '';
+  let again = false;
+  function say(text) {
+    again = text === lastSaid && !again;
+    lastSaid = text;
+    spoken.textContent = again ? text + '\u00a0' : text;
   }
 
   let canvasStep = 1;  // how many canvas pixels each game pixel has
@@ -251,16 +269,20 @@ export function makeWindow(game) {
       const chosen = game.chosen(i);
       drawPicture(buttons[i].canvas, buttons[i].picture, chosen);
       buttons[i].canvas.setAttribute('aria-pressed', String(chosen));
-      if (chosen) toolSays.tool = buttons[i].tooltip;
+      if (chosen && toolSays.tool !== buttons[i].tooltip) {
+        toolSays.tool = buttons[i].tooltip;
+        toolSays.refusal = '';
+      }
     }
     showToolLine();
   }
 
   // The tool line says what a tap on the map does: the chosen tool, or in
-  // Bulldoze mode what clears, and until the first build how to build.
-  const toolSays = { tool: '', hint: false, bulldozing: false };
+  // Bulldoze mode what clears, and until the first build how to build; after
+  // a refused build, until the next press or tool, why it was refused.
+  const toolSays = { tool: '', hint: false, bulldozing: false, refusal: '' };
   function showToolLine() {
-    toolLine.textContent = toolSays.bulldozing ? 'Tap a cell to see it, tap it again to clear it'
+    toolLine.textContent = toolSays.refusal || toolSays.bulldozing ? 'Tap a cell to see it, tap it again to clear it'
       : toolSays.hint ? 'Tap a cell to see it, tap it again to build' : toolSays.tool;
   }
 
@@ -298,6 +320,15 @@ export function makeWindow(game) {
     clearTimeout(noticeTimer);
     $('notice').hidden = true;
   }
+  // A press or key on the window's controls begins anew: a refusal it brings
+  // says so again.
+  for (const type of ['pointerdown', 'keydown']) {
+    content.addEventListener(type, () => {
+      if (!toolSays.refusal) return;
+      toolSays.refusal = '';
+      showToolLine();
+    }, true);
+  }
   // Heard before anything the action does, which may bring a notice of its own.
   for (const type of ['pointerdown', 'keydown', 'click']) window.addEventListener(type, hideNotice, true);
 
@@ -309,7 +340,9 @@ export function makeWindow(game) {
     drawButtons,
     setStep,
     setMapStep,
-    // What the tool line is to say besides the tool: { hint, bulldozing }.
+    say,
+    // What the tool line is to say besides the tool: { hint, bulldozing,
+    // refusal }.
     toolLineSays(says) {
       Object.assign(toolSays, says);
       showToolLine();
