@@ -155,15 +155,21 @@ void Form1Window::ApplySpeed() {
 
 void Form1Window::ShowRefusal() {
     const RefusalNote refusal = TakeRefusal();
-    if (refusal.Sentence.empty()) return;
-    const QString text = Latin1(refusal.Sentence);
-    // Beside the refused cell, under the pointer that pressed it or where
-    // the keys are.
-    const QPoint cell(Game::MapFrame + (refusal.Col + 1) * Game::CellPx,
-                      Game::MapFrame + (refusal.Row + 1) * Game::CellPx);
-    QToolTip::showText(map_->mapToGlobal(cell), text, map_, {}, 4000);
-    // A key's own sentence says it already.
-    if (!map_->accessibleDescription().contains(text)) map_->Announce(text);
+    if (!refusal.Sentence.empty()) {
+        const QString text = Latin1(refusal.Sentence);
+        // A key's own sentence says it already.
+        if (!map_->accessibleDescription().contains(text)) map_->Announce(text);
+        // Beside the refused cell, under the pointer that pressed it or
+        // where the keys are.
+        tip_ = text;
+        tipAt_ = QPoint(Game::MapFrame + (refusal.Col + 1) * Game::CellPx,
+                        Game::MapFrame + (refusal.Row + 1) * Game::CellPx);
+    }
+    // A tooltip goes at the next press or release: it waits for the buttons
+    // to come up.
+    if (tip_.isEmpty() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    QToolTip::showText(map_->mapToGlobal(tipAt_), tip_, map_, {}, 4000);
+    tip_.clear();
 }
 
 // Every control from the game's table, frames before what sits in them.

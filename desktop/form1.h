@@ -100,6 +100,8 @@ private:
     FileMenuCommands fileMenu_;
     std::array<QAction*, 4> speedItems_{};  // by Game::Speed
     int appliedSpeed_ = 1;                  // the speed the month timer runs at
+    QString tip_;                           // a refusal's tooltip still to show
+    QPoint tipAt_;
     // The frame size the window was centred for. The window manager's frame
     // is known only once the window is up; when it arrives (the size of a
     // fixed window changes for no other reason), the frame is centred again.

@@ -181,8 +181,8 @@ std::string NamesJson() {
                 {"pause", Game::SpeedCommand::TogglePause},
                 {"faster", Game::SpeedCommand::Faster},
                 {"slower", Game::SpeedCommand::Slower}};
-            for (const auto& [name, command] : commands) {
-                keys.Array(name, [command](JsonArray& list) {
+            for (const auto& named : commands) {
+                keys.Array(named.first, [command = named.second](JsonArray& list) {
                     for (const char* key : Game::SpeedKeys(command)) list.String(key);
                 });
             }
