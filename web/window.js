@@ -282,7 +282,7 @@ export function makeWindow(game) {
   // a refused build, until the next press or tool, why it was refused.
   const toolSays = { tool: '', hint: false, bulldozing: false, refusal: '' };
   function showToolLine() {
-    toolLine.textContent = toolSays.refusal || toolSays.bulldozing ? 'Tap a cell to see it, tap it again to clear it'
+    toolLine.textContent = toolSays.refusal ? toolSays.refusal : toolSays.bulldozing ? 'Tap a cell to see it, tap it again to clear it'
       : toolSays.hint ? 'Tap a cell to see it, tap it again to build' : toolSays.tool;
   }
 
