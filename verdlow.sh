@@ -156,7 +156,8 @@ case "${1:-}" in
         web=0 fuzz=0
         VERDLOW_SNAPSHOT=$PWD/build/check/snapshot node --test --test-concurrency=3 \
             tests/web/random.test.js tests/web/engines.test.js tests/web/page.test.js \
-            tests/web/keys.test.js tests/web/tabs.test.js tests/web/tablock.test.js tests/web/rooms.test.js || web=1
+            tests/web/keys.test.js tests/web/tabs.test.js tests/web/tablock.test.js tests/web/rooms.test.js \
+            tests/web/speed.test.js || web=1
         wait $fuzzing || fuzz=1
         cat build/fuzz/run.log
         (( web == 0 && fuzz == 0 )) || exit 1
