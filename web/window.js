@@ -320,15 +320,17 @@ export function makeWindow(game) {
     clearTimeout(noticeTimer);
     $('notice').hidden = true;
   }
-  // A press or key on the window's controls begins anew: a refusal it brings
-  // says so again.
-  for (const type of ['pointerdown', 'keydown']) {
-    content.addEventListener(type, () => {
-      if (!toolSays.refusal) return;
-      toolSays.refusal = '';
-      showToolLine();
-    }, true);
+  // A press on the window's controls or a key of the map begins anew: a
+  // refusal it brings says so again.
+  function forgetRefusal() {
+    if (!toolSays.refusal) return;
+    toolSays.refusal = '';
+    showToolLine();
   }
+  content.addEventListener('pointerdown', forgetRefusal, true);
+  content.addEventListener('keydown', (e) => {
+    if (game.mapKeyNamed(e.key, e.ctrlKey, e.altKey, e.metaKey) !== null) forgetRefusal();
+  }, true);
   // Heard before anything the action does, which may bring a notice of its own.
   for (const type of ['pointerdown', 'keydown', 'click']) window.addEventListener(type, hideNotice, true);
 
