@@ -1,6 +1,7 @@
 #include "desktop/form1.h"
 
 #include <QAccessible>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -86,6 +88,92 @@ void Form1Window::BuildMenu() {
     add("mnuOpenShared", "&Open shared city\u2026", [this] { fileMenu_.OpenSharedCity(); });
     file->addSeparator();
     add("mnuExit", "&Exit", [this] { OnExitCommand(); });
+    BuildSpeedMenu();
+}
+
+// The speeds as radio items, then the keys' commands with their shortcuts,
+// all from the game's names and keys.
+void Form1Window::BuildSpeedMenu() {
+    QMenu* menu = menuBar()->addMenu("&Speed");
+    menu->setObjectName("mnuSpeed");
+    auto* group = new QActionGroup(this);
+    group->setExclusive(true);
+    static const char* const names[] = {"mnuPaused", "mnuNormal", "mnuFast", "mnuFastest"};
+    static const int mnemonic[] = {0, 0, 0, 1};  // Fastest's F is Fast's
+    for (int i = 0; i < Game::SpeedCount; ++i) {
+        QString text = QString::fromStdString(Game::SpeedName(static_cast<Game::Speed>(i)));
+        text.insert(mnemonic[i], '&');
+        QAction* item = menu->addAction(text);
+        item->setObjectName(names[i]);
+        item->setCheckable(true);
+        item->setChecked(i == appliedSpeed_);
+        group->addAction(item);
+        speedItems_[static_cast<size_t>(i)] = item;
+        connect(item, &QAction::triggered, this, [this, i] {
+            Game::SetSpeed(static_cast<Game::Speed>(i));
+            AfterLogic();
+        });
+    }
+    menu->addSeparator();
+    const struct {
+        const char* Name;
+        const char* Text;
+        Game::SpeedCommand Command;
+    } commands[] = {
+        {"mnuPause", "Pause or &resume", Game::SpeedCommand::TogglePause},
+        {"mnuFaster", "Fas&ter", Game::SpeedCommand::Faster},
+        {"mnuSlower", "Slo&wer", Game::SpeedCommand::Slower},
+    };
+    for (const auto& c : commands) {
+        QAction* item = menu->addAction(c.Text);
+        item->setObjectName(c.Name);
+        QList<QKeySequence> keys;
+        for (const char* key : Game::SpeedKeys(c.Command)) {
+            keys.append(QKeySequence::fromString(key, QKeySequence::PortableText));
+        }
+        item->setShortcuts(keys);
+        // Heard wherever the focus is in the window.
+        item->setShortcutContext(Qt::WindowShortcut);
+        addAction(item);
+        connect(item, &QAction::triggered, this, [this, command = c.Command] {
+            Game::RunSpeedCommand(command);
+            AfterLogic();
+        });
+    }
+}
+
+void Form1Window::ApplySpeed() {
+    const int now = static_cast<int>(Game::CurrentSpeed());
+    if (now == appliedSpeed_ || ending_) return;
+    appliedSpeed_ = now;
+    // A new speed starts the month afresh.
+    const int interval = Game::MonthIntervalNow();
+    if (interval > 0) {
+        monthTimer_->start(interval);
+    } else {
+        monthTimer_->stop();
+    }
+    speedItems_[static_cast<size_t>(now)]->setChecked(true);
+    map_->Announce(Latin1(Game::SpeedSentence()));
+}
+
+void Form1Window::ShowRefusal() {
+    const RefusalNote refusal = TakeRefusal();
+    if (!refusal.Sentence.empty()) {
+        const QString text = Latin1(refusal.Sentence);
+        // A key's own sentence says it already.
+        if (!map_->accessibleDescription().contains(text)) map_->Announce(text);
+        // Beside the refused cell, under the pointer that pressed it or
+        // where the keys are.
+        tip_ = text;
+        tipAt_ = QPoint(Game::MapFrame + (refusal.Col + 1) * Game::CellPx,
+                        Game::MapFrame + (refusal.Row + 1) * Game::CellPx);
+    }
+    // A tooltip goes at the next press or release: it waits for the buttons
+    // to come up.
+    if (tip_.isEmpty() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    QToolTip::showText(map_->mapToGlobal(tipAt_), tip_, map_, {}, 4000);
+    tip_.clear();
 }
 
 // Every control from the game's table, frames before what sits in them.
@@ -354,6 +442,8 @@ void Form1Window::ShowHistory() {
 
 void Form1Window::SyncFromLogic() {
     SyncTexts();
+    ApplySpeed();
+    ShowRefusal();
     map_->ShowPixels(Game::PictureOf(map_->objectName().toStdString()), &Game::MapRowsChanged());
     if (history_ != nullptr && history_->isVisible()) history_->Refresh();
     ShowNotice();

@@ -41,6 +41,7 @@ public:
     QTimer* MainDrawTimer() const { return drawTimer_; }
     QTimer* TILEDATAUPDATE() const { return monthTimer_; }
     QTimer* BirdTimer() const { return birdTimer_; }
+    QAction* SpeedItem(int speed) const { return speedItems_[speed]; }
     bool Ending() const { return ending_; }
     void OnExitCommand();
     // The end a logout, a shutdown or kill asks for: saves the city if it can
@@ -65,6 +66,13 @@ protected:
 private:
     // The constructor's parts.
     void BuildMenu();
+    void BuildSpeedMenu();
+    // Brings the month timer and the Speed menu to the game's speed when it
+    // changed, and says the new speed.
+    void ApplySpeed();
+    // Shows why a build was refused: beside the refused cell, and to
+    // assistive technology.
+    void ShowRefusal();
     void BuildControls();
     void StartTimers();
     void InstallHooks();
@@ -96,6 +104,10 @@ private:
     int toldChosen_ = -1;  // the palette button last told to be the chosen one
     FileMenuCommands fileMenu_;
     HistoryWindow* history_ = nullptr;
+    std::array<QAction*, 4> speedItems_{};  // by Game::Speed
+    int appliedSpeed_ = 1;                  // the speed the month timer runs at
+    QString tip_;                           // a refusal's tooltip still to show
+    QPoint tipAt_;
     // The frame size the window was centred for. The window manager's frame
     // is known only once the window is up; when it arrives (the size of a
     // fixed window changes for no other reason), the frame is centred again.

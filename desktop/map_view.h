@@ -11,6 +11,8 @@ class MapView : public SurfaceView {
     Q_OBJECT
 public:
     explicit MapView(QWidget* parent);
+    // Says a sentence to assistive technology as the map's description.
+    void Announce(const QString& text);
 signals:
     // The game handled a pointer fact or a key: the window shows what it
     // changed.
@@ -28,6 +30,4 @@ protected:
 private:
     // A raw pointer fact, then the window shows what it changed.
     void Reported(QMouseEvent* e);
-    // Says a sentence to assistive technology as the map's description.
-    void Announce(const QString& text);
 };

@@ -9,6 +9,7 @@
 #include "core/calendar.h"
 #include "core/numbers.h"
 #include "core/state.h"
+#include "game/speed.h"
 #include "render/cursor.h"
 #include "render/sprites.h"
 #include "render/surfaces.h"
@@ -187,7 +188,7 @@ void ComposeFrame() {
 }
 
 std::string FrameTitle() {
-    return CityTitle(TitleKind::Frame);
+    return CityTitle(TitleKind::Frame) + SpeedCaptionMark();
 }
 
 void OnMainDrawTimer() {
@@ -195,6 +196,11 @@ void OnMainDrawTimer() {
     // At rest the title is the same twenty times a second: it is compared,
     // and written (into the caption's own storage) only when it changed.
     TitleBuffer title;
-    const std::string_view now(title, CityTitleInto(title, TitleKind::Frame));
+    size_t length = CityTitleInto(title, TitleKind::Frame);
+    const std::string_view mark = SpeedCaptionMark();
+    const size_t marked = std::min(mark.size(), sizeof title - 1 - length);
+    std::memcpy(title + length, mark.data(), marked);
+    length += marked;
+    const std::string_view now(title, length);
     if (Form1.Caption != now) Form1.Caption.assign(now);
 }

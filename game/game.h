@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/texts.h"  // TakeChangedTexts, ForgetShownTexts, TextsChanged, TakeNotice
+#include "game/texts.h"  // TakeChangedTexts, ForgetShownTexts, TextsChanged, TakeNotice, TakeRefusal
 
 // The File menu's commands, the same in every shell. Each leaves the city in
 // play as start-up would leave it (every layer redrawn, the season's land,
@@ -55,6 +55,27 @@ constexpr int FirstBirdInterval = 500;
 void DrawTick();
 void MonthTick();
 int BirdTick();
+// How fast the months pass. The month timer's interval follows the speed:
+// a shell runs it at MonthIntervalNow, stopped while that is 0, and sets it
+// again whenever the speed changed (by its menu, a key, or a city brought
+// into play, which starts at normal speed). The other timers never change.
+enum class Speed { Paused, Normal, Fast, Fastest };
+constexpr int SpeedCount = 4;
+enum class SpeedCommand { TogglePause, Faster, Slower };
+Speed CurrentSpeed();
+void SetSpeed(Speed speed);
+void RunSpeedCommand(SpeedCommand command);
+int MonthIntervalNow();
+// The speed's name as a menu item shows it ("Paused", "Normal"...), and the
+// current speed in a sentence for a screen reader.
+std::string SpeedName(Speed speed);
+std::string SpeedSentence();
+// The speed keys, by the names keyboards give them (P or Pause, + or =, -);
+// with Ctrl, Alt or Meta held none is. SpeedKeys lists a command's keys,
+// the one a menu shows first.
+std::optional<SpeedCommand> SpeedKeyNamed(std::string_view name, bool ctrl, bool alt, bool meta);
+std::span<const char* const> SpeedKeys(SpeedCommand command);
+
 // Draws the map's picture at once (after a city was brought in), not at the
 // next tick.
 void DrawNow();
@@ -71,6 +92,10 @@ void PointerLost();
 void PointerOverOtherControl();
 // Whether a map-view position lies on the map rather than on its frame.
 bool OnMap(double x, double y);
+// Why the chosen tool would not be built with its top-left cell at (col,
+// row), in a sentence; empty when it would be. A refused build says it once
+// through TakeRefusal.
+std::string BuildRefusal(int col, int row);
 
 // The map's keys, by the names keyboards give them: "ArrowLeft" or "Left",
 // "Enter", "Return", " " or "Space", "Delete" or "Del", "Backspace"... With

@@ -15,10 +15,12 @@
 #include "game/frame.h"
 #include "game/game.h"
 #include "game/monthly.h"
+#include "game/speed.h"
 #include "game/startup.h"
 #include "render/sprites.h"
 #include "render/surfaces.h"
 #include "ui/keys.h"
+#include "ui/mouse.h"
 #include "ui/palette.h"
 #include "ui/pointer.h"
 
@@ -35,6 +37,9 @@ static_assert(static_cast<int>(Game::ControlKind::MapView) ==
                   static_cast<int>(ControlKind::Picture) &&
               static_cast<int>(Game::ControlKind::PaletteButton) ==
                   static_cast<int>(ControlKind::PaletteButton));
+static_assert(static_cast<int>(Game::Speed::Paused) == static_cast<int>(GameSpeed::Paused) &&
+              static_cast<int>(Game::Speed::Fastest) == static_cast<int>(GameSpeed::Fastest) &&
+              Game::SpeedCount == static_cast<int>(GameSpeed::Fastest) + 1);
 static_assert(Game::ButtonLeft == ButtonLeft && Game::ButtonRight == ButtonRight &&
               Game::ButtonMiddle == ButtonMiddle && Game::ButtonOther == ButtonOther);
 
@@ -70,7 +75,73 @@ constexpr NamedKey MapKeys[] = {
     {"Delete", MapKey::Bulldoze}, {"Del", MapKey::Bulldoze}, {"Backspace", MapKey::Bulldoze},
 };
 
+// The speed keys by every name the shells' keyboards give them; a command's
+// first key is the one its menu item shows.
+struct NamedSpeedKey {
+    std::string_view Name;
+    SpeedCommand Command;
+};
+constexpr const char* PauseKeys[] = {"P", "Pause"};
+constexpr const char* FasterKeys[] = {"+", "="};
+constexpr const char* SlowerKeys[] = {"-"};
+constexpr NamedSpeedKey SpeedKeyNames[] = {
+    {"P", SpeedCommand::TogglePause},     {"p", SpeedCommand::TogglePause},
+    {"Pause", SpeedCommand::TogglePause}, {"+", SpeedCommand::Faster},
+    {"=", SpeedCommand::Faster},          {"-", SpeedCommand::Slower},
+};
+
 }  // namespace
+
+Speed CurrentSpeed() {
+    return static_cast<Speed>(::Speed);
+}
+
+void SetSpeed(Speed speed) {
+    const int i = static_cast<int>(speed);
+    if (i >= 0 && i < SpeedCount) ::SetSpeed(static_cast<GameSpeed>(i));
+}
+
+void RunSpeedCommand(SpeedCommand command) {
+    switch (command) {
+        case SpeedCommand::TogglePause:
+            return TogglePause();
+        case SpeedCommand::Faster:
+            return StepSpeed(1);
+        case SpeedCommand::Slower:
+            return StepSpeed(-1);
+    }
+}
+
+int MonthIntervalNow() {
+    return MonthIntervalAt(::Speed);
+}
+
+std::string SpeedName(Speed speed) {
+    return ::SpeedName(static_cast<GameSpeed>(speed));
+}
+
+std::string SpeedSentence() {
+    return ::SpeedSentence();
+}
+
+std::optional<SpeedCommand> SpeedKeyNamed(std::string_view name, bool ctrl, bool alt, bool meta) {
+    if (ctrl || alt || meta) return std::nullopt;
+    for (const NamedSpeedKey& k : SpeedKeyNames)
+        if (k.Name == name) return k.Command;
+    return std::nullopt;
+}
+
+std::span<const char* const> SpeedKeys(SpeedCommand command) {
+    switch (command) {
+        case SpeedCommand::TogglePause:
+            return PauseKeys;
+        case SpeedCommand::Faster:
+            return FasterKeys;
+        case SpeedCommand::Slower:
+            return SlowerKeys;
+    }
+    return {};
+}
 
 void MakePictures() {
     StartupBeforeLoad();
@@ -127,6 +198,10 @@ void PointerOverOtherControl() {
 
 bool OnMap(double x, double y) {
     return ::OnMap(x, y);
+}
+
+std::string BuildRefusal(int col, int row) {
+    return ::BuildRefusal(col, row);
 }
 
 std::optional<int> MapKeyNamed(std::string_view name, bool ctrl, bool alt, bool meta) {

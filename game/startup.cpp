@@ -11,6 +11,7 @@
 #include "core/month.h"
 #include "core/savefile.h"
 #include "core/state.h"
+#include "game/speed.h"
 #include "render/sprites.h"
 #include "render/surfaces.h"
 #include "render/terrain.h"
@@ -63,6 +64,7 @@ void StartupBeforeLoad() {
 
 void StartupFromLoad() {
     YearSaveFailed = false;
+    ResetSpeed();
     LoadCity();
     if (Season == 0) {
         NewCity();
@@ -83,6 +85,7 @@ namespace {
 // follow the map.
 bool TakeCityInPlay(std::string* error) {
     if (Season == 0) NewCity();
+    ResetSpeed();
     Crime = 0;
     TotalPop = 0;
     SafetyCount = 0;

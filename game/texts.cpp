@@ -5,6 +5,7 @@
 
 #include "core/layout.h"
 #include "core/state.h"
+#include "ui/mouse.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void ForgetShownTexts() {
 }
 
 bool TextsChanged() {
-    if (!PlayerNotice.empty()) return true;
+    if (!PlayerNotice.empty() || !RefusalToTell.empty()) return true;
     if (!Fresh || ShownCaption != Form1.Caption) return true;
     for (const ShownText& t : ShownLabels()) {
         if (t.Shown != t.Text()) return true;
@@ -66,4 +67,10 @@ std::string TakeNotice() {
     std::string notice;
     notice.swap(PlayerNotice);
     return notice;
+}
+
+RefusalNote TakeRefusal() {
+    RefusalNote note{{}, PressCol, PressRow};
+    note.Sentence.swap(RefusalToTell);
+    return note;
 }

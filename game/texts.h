@@ -23,3 +23,12 @@ void TakeChangedTexts(
 // The sentences the game has for the player (PlayerNotice), handed out once:
 // empty when none wait. TextsChanged is true while some wait.
 std::string TakeNotice();
+
+// Why the player's last build was refused, handed out once: the sentence and
+// the cell it was refused at; an empty sentence when none waits.
+// TextsChanged is true while one waits.
+struct RefusalNote {
+    std::string Sentence;
+    int Col = 0, Row = 0;
+};
+RefusalNote TakeRefusal();

@@ -12,6 +12,7 @@
 #include "game/frame.h"
 #include "game/game.h"
 #include "game/monthly.h"
+#include "game/speed.h"
 #include "game/startup.h"
 #include "game/texts.h"
 #include "render/sprites.h"

@@ -110,8 +110,9 @@ TEST_F(WindowFixture, WindowIsFixedWithMenuAndTimers) {
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
     QMenuBar* bar = form->menuBar();
-    ASSERT_EQ(bar->actions().size(), 1);
+    ASSERT_EQ(bar->actions().size(), 2);
     EXPECT_EQ(bar->actions()[0]->text(), "&File");
+    EXPECT_EQ(bar->actions()[1]->text(), "&Speed");
     EXPECT_EQ(bar->actions()[0]->menu()->actions().back()->text(), "&Exit");
     EXPECT_EQ(form->MainDrawTimer()->interval(), 50);
     EXPECT_EQ(form->TILEDATAUPDATE()->interval(), 5000);

@@ -166,12 +166,16 @@ TEST_F(PlayWindow, DraggingPaintsARoadAndStopsAtTheEdge) {
     EXPECT_EQ(Money, 1000000 - 8 * 2000);
 
     // The map keeps the pointer while the button is held, wherever it goes:
-    // beyond the left edge, then over the palette below the map.
+    // beyond the left edge (building the cells it passes on the way), then
+    // down and over the palette below the map.
+    MoveTo(MapPoint(-20, 6 * 13 + 6));
+    EXPECT_EQ(Map(0, 6).Kind, 14);
+    EXPECT_EQ(Money, 1000000 - 10 * 2000);
     const QStringList shown = Panel();
     const MapGrid before = Map;
-    MoveTo(MapPoint(-20, 6 * 13 + 6));
     EXPECT_EQ(HoverCol, -2);
     EXPECT_EQ(CursorState, 1);
+    MoveTo(MapPoint(-20, 360));
     MoveTo(MapPoint(100, 360));
     EXPECT_EQ(HoverRow, 27);
     EXPECT_EQ(CursorHidden, 0);
@@ -186,7 +190,7 @@ TEST_F(PlayWindow, DraggingPaintsARoadAndStopsAtTheEdge) {
     for (int x = 2 * 13 + 6; x <= 9 * 13 + 6; x += 3) MoveTo(MapPoint(x, 10 * 13 + 6));
     QTest::mouseRelease(Win(), Qt::RightButton, {}, CellPoint(9, 10));
     EXPECT_TRUE(Map.Cells == before.Cells);
-    EXPECT_EQ(Money, 1000000 - 8 * 2000);
+    EXPECT_EQ(Money, 1000000 - 10 * 2000);
 }
 
 TEST_F(PlayWindow, BulldozingTheAnchorRefundsItsLandValue) {
@@ -418,7 +422,11 @@ TEST_F(PlayWindow, APressEndsWithTheControlItBeganOn) {
         SCOPED_TRACE(p.What);
         ChooseTool(0);
         Map = empty;
-        Money = 1000000;
+        // A drag from the map builds every cell it passes on its way out:
+        // money for one small zone keeps it to the pressed cell.
+        const bool builds = p.From == OnCell && p.Button == Qt::LeftButton;
+        const int32_t funds = builds ? 179999 : 1000000;
+        Money = funds;
         if (p.Button == Qt::RightButton) {
             Map(3, 12).Kind = 14;
             Map(3, 12).LandValue = 4321;
@@ -442,7 +450,7 @@ TEST_F(PlayWindow, APressEndsWithTheControlItBeganOn) {
         EXPECT_EQ(Map(3, 12).Kind, p.Kind);
         EXPECT_EQ(Map(4, 12).Kind, KindFree);
         EXPECT_EQ(Map(5, 12).Kind, KindFree);
-        EXPECT_EQ(Money, 1000000 - p.Paid);
+        EXPECT_EQ(Money, funds - p.Paid);
         EXPECT_EQ(CurrentTool.Kind, 0);
         EXPECT_EQ(SelectorBorder[0], 1);
         EXPECT_EQ(BorderCount(), 1);

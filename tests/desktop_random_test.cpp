@@ -244,6 +244,9 @@ TEST_F(RandomWindow, InvariantsHoldUnderRandomPointerEvents) {
             frameShown = true;
         }
     }
+    // Buttons still held stay held for the window system, and so for the
+    // tests after this one.
+    for (Qt::MouseButton b : held) QTest::mouseRelease(Win(), b, {}, PressPoint());
     // The run went where it should: menus, presses, frames and year turns.
     EXPECT_TRUE(menuOpened);
     EXPECT_TRUE(frameShown);

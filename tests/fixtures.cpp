@@ -12,8 +12,10 @@
 #include "core/platform.h"
 #include "core/savefile.h"
 #include "core/state.h"
+#include "game/speed.h"
 #include "game/startup.h"
 #include "ui/keys.h"
+#include "ui/mouse.h"
 #include "ui/pointer.h"
 
 TempDir::TempDir() {
@@ -38,6 +40,9 @@ void ResetProgramState() {
     CursorSize = CursorState = CursorPhase = CursorHidden = 0;
     MapHoldsPointer = false;
     ResetKeyCell();
+    ResetSpeed();
+    EndStroke();
+    RefusalToTell.clear();
     MouseX = MouseY = 0;
     HoverCol = HoverRow = PressCol = PressRow = 0;
     ScreenW = ScreenH = 0;

@@ -40,10 +40,19 @@ TEST_F(MapKeys, ArrowsThenEnterBuildTheChosenToolWhereTheCellIs) {
               "Built Small residential zone at column 17, row 14. Funds $910,000.");
     EXPECT_FALSE(MapHoldsPointer);
 
-    // Taken land: the mouse's rule refuses, and the keys say so.
+    // Taken land: the mouse's rule refuses, and the keys say why.
     Keys({MapKey::Build});
     EXPECT_EQ(Money, 910000);
-    EXPECT_EQ(KeyAnnouncement, "Nothing built at column 17, row 14. Funds $910,000.");
+    EXPECT_EQ(KeyAnnouncement,
+              "Nothing built at column 17, row 14. The cell is taken. Funds $910,000.");
+    // Short of money, the reason names the funds.
+    Money = 1000;
+    Keys({MapKey::Left, MapKey::Build});
+    EXPECT_EQ(KeyAnnouncement,
+              "Nothing built at column 16, row 14. Not enough money: the tool costs $90,000 and "
+              "the funds are $1,000.");
+    Money = 910000;
+    Keys({MapKey::Right});
 
     const int32_t value = Map(16, 13).LandValue;
     Keys({MapKey::Bulldoze});

@@ -473,18 +473,19 @@ TEST_F(MapMouse, DraggingWithTheLeftButtonAlonePaintsEachFreeCellOnce) {
     SelectTool(14);
     Move(2, 4);
     Press(2, 4, 1);
-    // Many move reports per cell, as a real drag gives.
+    // Many move reports per cell, as a slow drag gives.
     for (float x = Px(2); x <= Px(7); x += 2.5f) OnMapMouseMove(1, 0, x, Px(4));
     for (int col = 2; col <= 7; ++col) EXPECT_EQ(Map(col, 4).Kind, col == 5 ? 2 : 14) << col;
     EXPECT_EQ(Money, 1000000 - 5 * 2000);
+    EXPECT_EQ(RefusalToTell, "") << "a cell in the way is passed quietly";
+    OnMapMouseUp(1, 0, Px(7), Px(4));
 
     // Past the edge of the map view the drag builds nothing and the panel
     // keeps the last cell.
     const std::vector<std::string> shown = Labels();
     const MapGrid before = Map;
     for (float x = -0.5f; x >= -60; x -= 3) OnMapMouseMove(1, 0, x, Px(4));
-    OnMapMouseMove(1, 0, Px(3), -40);
-    OnMapMouseMove(1, 0, 500, 400);
+    OnMapMouseMove(1, 0, -40, -40);
     EXPECT_EQ(CursorState, 1);
     EXPECT_EQ(Labels(), shown);
     EXPECT_TRUE(Map.Cells == before.Cells);
@@ -496,6 +497,86 @@ TEST_F(MapMouse, DraggingWithTheLeftButtonAlonePaintsEachFreeCellOnce) {
     }
     EXPECT_TRUE(Map.Cells == before.Cells);
     EXPECT_EQ(Money, 1000000 - 5 * 2000);
+}
+
+// However few moves the pointer reports, the stroke builds every cell it
+// passes, in order, along a line of cells joined side to side.
+TEST_F(MapMouse, AFastDragBuildsEveryCellBetweenItsMoves) {
+    SelectTool(14);
+    Move(3, 6);
+    Press(3, 6, 1);
+    for (int col : {7, 12, 16, 20, 23}) Move(col, 6, 1);
+    OnMapMouseUp(1, 0, Px(23), Px(6));
+    for (int col = 0; col < MapCols; ++col)
+        EXPECT_EQ(Map(col, 6).Kind, col >= 3 && col <= 23 ? 14 : KindFree) << col;
+    EXPECT_EQ(Money, 1000000 - 21 * 2000);
+
+    // Slantwise: each step of the line shares a side with the one before, and
+    // the line stays within a cell of the straight one.
+    const MapGrid before = Map;
+    Move(2, 10);
+    Press(2, 10, 1);
+    Move(9, 13, 1);
+    int built = 0;
+    for (int col = 0; col < MapCols; ++col) {
+        for (int row = 0; row < MapRows; ++row) {
+            if (Map(col, row) == before(col, row)) continue;
+            ++built;
+            EXPECT_TRUE(col >= 2 && col <= 9 && row >= 10 && row <= 13) << col << "," << row;
+            const double onLine = 10 + (col - 2) * 3.0 / 7;
+            EXPECT_LT(std::abs(row - onLine), 1.0) << col << "," << row;
+        }
+    }
+    EXPECT_EQ(built, 7 + 3 + 1);
+    for (int col = 2; col < 9; ++col) {
+        int inColumn = 0;
+        for (int row = 10; row <= 13; ++row) inColumn += Map(col, row).Kind == 14;
+        EXPECT_GE(inColumn, 1) << col;
+    }
+}
+
+// Money running out ends what the stroke builds, said once; the press says
+// why it built nothing, each kind of refusal in its own words.
+TEST_F(MapMouse, ARefusedBuildSaysWhy) {
+    SelectTool(14);
+    Money = 2000 * 3 + 500;
+    Move(1, 2);
+    Press(1, 2, 1);
+    Move(8, 2, 1);
+    EXPECT_EQ(RefusalToTell, "Not enough money: the tool costs $2,000 and the funds are $500.");
+    RefusalToTell.clear();
+    Move(12, 2, 1);
+    EXPECT_EQ(RefusalToTell, "") << "said once";
+    OnMapMouseUp(1, 0, Px(12), Px(2));
+    for (int col = 0; col < 14; ++col)
+        EXPECT_EQ(Map(col, 2).Kind == 14, col >= 1 && col <= 3) << col;
+    EXPECT_EQ(Money, 500);
+
+    Map(10, 10).Kind = 2;
+    const struct {
+        int Tool, Col, Row;
+        int32_t Money;
+        const char* Said;
+    } cases[] = {
+        {14, 10, 10, 1000000, "The cell is taken."},
+        {14, 10, 10, 0, "The cell is taken."},
+        {21, 9, 9, 1000000, "This building needs 2 x 2 free cells inside the map."},
+        {21, 28, 5, 1000000, "This building needs 2 x 2 free cells inside the map."},
+        {21, 5, 5, 224000, "Not enough money: the tool costs $300,000 and the funds are $224,000."},
+        {14, 5, 5, 1999, "Not enough money: the tool costs $2,000 and the funds are $1,999."},
+        {14, 5, 5, 2000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Said);
+        SelectTool(static_cast<int16_t>(c.Tool));
+        Money = c.Money;
+        EXPECT_EQ(BuildRefusal(c.Col, c.Row), c.Said);
+        const MapGrid before = Map;
+        Click(c.Col, c.Row);
+        EXPECT_EQ(RefusalToTell, c.Said);
+        EXPECT_EQ(Map.Cells == before.Cells, *c.Said != '\0');
+        Map = before;
+    }
 }
 
 TEST_F(MapMouse, DamagedValuesNeverOverflow) {

@@ -5,6 +5,7 @@
 #include "core/layout.h"
 #include "core/numbers.h"
 #include "core/state.h"
+#include "ui/mouse.h"
 #include "ui/palette.h"
 #include "ui/pointer.h"
 
@@ -85,6 +86,12 @@ void Click(int16_t button) {
             KeyAnnouncement = "Built " + ToolName(after.Kind) + " at " + CellName() + ". ";
         } else {
             KeyAnnouncement = "Nothing built at " + CellName() + ". ";
+            if (!RefusalToTell.empty()) {
+                // The reason for want of money names the funds already.
+                KeyAnnouncement += RefusalToTell;
+                if (Money < CurrentTool.Price) return;
+                KeyAnnouncement += ' ';
+            }
         }
     } else if (after.Kind == KindFree && before.Kind != KindFree) {
         KeyAnnouncement = "Cleared " + CellName() + ", " +

@@ -76,13 +76,40 @@ void SetUpNewCell(Tile& t) {
     if (tool->StartGrowth != KeepGrowth) t.Growth = tool->StartGrowth;
 }
 
-// Left press: places the current tool at (col, row). False when refused.
-bool Build(int col, int row) {
-    if (CursorState == CursorBlocked) return false;
-    if (Money < CurrentTool.Price) return false;
-    // The cursor state comes from the last move; a second press with no move
-    // in between must not build over what the first one placed.
-    if (!FootprintFree(CurrentTool.Kind, col, row)) return false;
+enum class Refused { No, Taken, NoRoom, Money };
+
+// Why the current tool cannot go with its top-left cell at (col, row): the
+// place first, since money would not help a taken cell.
+Refused WhyRefused(int col, int row) {
+    if (!FootprintFree(CurrentTool.Kind, col, row)) {
+        return IsBigKind(CurrentTool.Kind) ? Refused::NoRoom : Refused::Taken;
+    }
+    if (Money < CurrentTool.Price) return Refused::Money;
+    return Refused::No;
+}
+
+std::string RefusalSentence(Refused why) {
+    switch (why) {
+        case Refused::No:
+            break;
+        case Refused::Taken:
+            return "The cell is taken.";
+        case Refused::NoRoom:
+            return "This building needs 2 x 2 free cells inside the map.";
+        case Refused::Money:
+            return "Not enough money: the tool costs " + Dollars(CurrentTool.Price) +
+                   " and the funds are " + Dollars(Money) + ".";
+    }
+    return {};
+}
+
+// Places the current tool at (col, row) when it fits and the money suffices.
+Refused PlaceTool(int col, int row) {
+    // The footprint is checked here as well as by the last move: a second
+    // press with no move in between must not build over what the first
+    // placed, and a stroke builds cells the pointer never reported.
+    const Refused why = WhyRefused(col, row);
+    if (why != Refused::No) return why;
 
     Tile& t = Map(col, row);
     t.Kind = CurrentTool.Kind;
@@ -95,7 +122,85 @@ bool Build(int col, int row) {
         }
     }
     Money = SatI32(static_cast<double>(Money) - CurrentTool.Price);
-    return true;
+    return Refused::No;
+}
+
+// Left press: places the current tool at (col, row), or says why not.
+Refused Build(int col, int row) {
+    // The cursor state comes from the last move, over the same cell; a
+    // state that is out of date refuses quietly.
+    const Refused why = CursorState == CursorBlocked ? WhyRefused(col, row) : PlaceTool(col, row);
+    RefusalToTell = RefusalSentence(why);
+    return CursorState == CursorBlocked && why == Refused::No ? Refused::Taken : why;
+}
+
+// The left button's stroke: the cell the pointer was last over while the
+// button was held, so that the next move builds every cell in between, and
+// whether the money ran out on the way.
+struct Stroke {
+    bool Active = false;
+    int16_t Col = 0, Row = 0;
+    bool OutOfMoney = false;
+};
+Stroke Painting;
+
+void StartStroke(int16_t col, int16_t row) {
+    Painting = {true, col, row, false};
+}
+
+// The cells from the stroke's last cell (left out) to (col, row), in the
+// order a pointer passes them: a line of cells that join side to side, so a
+// road painted slantwise stays one road.
+template <typename Visit>
+void WalkLine(int col0, int row0, int col1, int row1, Visit visit) {
+    const int64_t dx = col1 > col0 ? col1 - col0 : col0 - col1;
+    const int64_t dy = row1 > row0 ? row1 - row0 : row0 - row1;
+    const int sx = col1 > col0 ? 1 : -1, sy = row1 > row0 ? 1 : -1;
+    int col = col0, row = row0;
+    for (int64_t ix = 0, iy = 0; ix < dx || iy < dy;) {
+        // Step across whichever cell edge the straight line meets first.
+        if ((1 + 2 * ix) * dy < (1 + 2 * iy) * dx) {
+            col += sx;
+            ++ix;
+        } else {
+            row += sy;
+            ++iy;
+        }
+        visit(col, row);
+    }
+}
+
+// One cell of a stroke, built as a press there would build it. A cell in the
+// way is passed quietly; money running out stops the stroke, said once.
+bool PaintCell(int16_t col, int16_t row) {
+    CursorPhase = CursorPressed;
+    PressCol = col;
+    PressRow = row;
+    if (Painting.OutOfMoney) return false;
+    const Refused why = PlaceTool(col, row);
+    if (why == Refused::Money) {
+        Painting.OutOfMoney = true;
+        RefusalToTell = RefusalSentence(why);
+    }
+    return why == Refused::No;
+}
+
+// The left button held over (col, row): every cell since the last one.
+void Paint(int16_t col, int16_t row) {
+    bool built = false;
+    if (!Painting.Active) {
+        // The press was not the map's (it began on the frame): the stroke
+        // begins here.
+        StartStroke(col, row);
+        built = PaintCell(col, row);
+    } else {
+        WalkLine(Painting.Col, Painting.Row, col, row, [&](int c, int r) {
+            built = PaintCell(static_cast<int16_t>(c), static_cast<int16_t>(r)) || built;
+        });
+    }
+    Painting.Col = col;
+    Painting.Row = row;
+    if (built) RenderTiles();
 }
 
 // Right press: clears (col, row) for a refund of its land value. False when
@@ -121,7 +226,7 @@ bool Bulldoze(int col, int row) {
 
 }  // namespace
 
-void OnMapMouseMove(int16_t button, int16_t shift, float x, float y) {
+void OnMapMouseMove(int16_t button, int16_t, float x, float y) {
     CursorHidden = 0;
     MouseX = x;
     MouseY = y;
@@ -138,31 +243,46 @@ void OnMapMouseMove(int16_t button, int16_t shift, float x, float y) {
     }
 
     CursorSize = IsBigKind(CurrentTool.Kind) ? 2 : 1;
-    if (Money < CurrentTool.Price || !FootprintFree(CurrentTool.Kind, HoverCol, HoverRow)) {
-        CursorState = CursorBlocked;
-        return;
-    }
-    CursorState = CursorAllowed;
+    const bool fits =
+        Money >= CurrentTool.Price && FootprintFree(CurrentTool.Kind, HoverCol, HoverRow);
+    CursorState = fits ? CursorAllowed : CursorBlocked;
 
     // Painting by dragging: the left button alone builds on every free cell
-    // it reaches.
-    if (button == 1) OnMapMouseDown(1, shift, x, y);
+    // it passes, however few moves the pointer reports on the way.
+    if (button == 1) Paint(HoverCol, HoverRow);
 }
 
 void OnMapMouseDown(int16_t button, int16_t, float x, float y) {
     CursorPhase = CursorPressed;
     PressCol = CellOf(x);
     PressRow = CellOf(y);
-    if (button == 1 && !Build(PressCol, PressRow)) return;
+    if (button == 1) {
+        StartStroke(PressCol, PressRow);
+        const Refused why = Build(PressCol, PressRow);
+        // Said once: the stroke that follows this press builds no more.
+        Painting.OutOfMoney = why == Refused::Money;
+        if (why != Refused::No) return;
+    }
     if (button == 2 && !Bulldoze(PressCol, PressRow)) return;
     RenderTiles();
 }
 
-void OnMapMouseUp(int16_t, int16_t, float, float) {
+void OnMapMouseUp(int16_t button, int16_t, float, float) {
+    if (button == 1) EndStroke();
     CursorPhase = CursorReleased;
     RenderTiles();
 }
 
 void OnOtherControlMouseMove() {
     CursorHidden = -1;
+}
+
+std::string RefusalToTell;
+
+std::string BuildRefusal(int col, int row) {
+    return RefusalSentence(WhyRefused(col, row));
+}
+
+void EndStroke() {
+    Painting = {};
 }

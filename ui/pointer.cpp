@@ -61,6 +61,7 @@ void ReportPointer(PointerFact fact, int16_t button, int16_t held, double x, dou
             break;
         case PointerFact::Lost:
             MapHoldsPointer = false;
+            EndStroke();
             break;
         case PointerFact::OverOtherControl:
             OnOtherControlMouseMove();

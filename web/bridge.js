@@ -60,6 +60,9 @@ const loaded = new Promise((settle) => {
   }, () => settle(false));
 });
 
+// The speed commands in the module's order.
+const SpeedCommands = ['pause', 'faster', 'slower'];
+
 export function makeBridge() {
   const decoder = new TextDecoder();
   const encoder = new TextEncoder();
@@ -150,11 +153,26 @@ export function makeBridge() {
     shiftReleased: () => Module._VerdlowShiftReleased(),
     mapLostFocus: () => Module._VerdlowMapLostFocus(),
     onMap: (x, y) => Module._VerdlowOnMap(x, y) === 1,
+    // The months' speed: its index in names.speeds, chosen from the menu,
+    // changed by a command ('pause', 'faster', 'slower'), the command of a
+    // keyboard event's key (null for none); the month timer's interval (0
+    // while paused) and the speed in a sentence.
+    speed: () => Module._VerdlowSpeed(),
+    setSpeed: (speed) => Module._VerdlowSetSpeed(speed),
+    speedCommand: (command) => Module._VerdlowSpeedCommand(SpeedCommands.indexOf(command)),
+    speedKeyNamed(name, ctrl, alt, meta) {
+      const command = withBytes(encoder.encode(name),
+        (p, n) => Module._VerdlowSpeedKeyNamed(p, n, ctrl ? 1 : 0, alt ? 1 : 0, meta ? 1 : 0));
+      return command < 0 ? null : SpeedCommands[command];
+    },
+    monthInterval: () => Module._VerdlowMonthInterval(),
+    speedSentence: () => textOf(Module._VerdlowSpeedSentence()),
     select: (tool) => Module._VerdlowSelect(tool),
     chosen: (tool) => Module._VerdlowToolChosen(tool) === 1,
 
-    // The caption and the labels whose texts changed since the last call
-    // ({ caption, labels: { name: text } }, either left out when it did not
+    // The caption and the labels whose texts changed since the last call,
+    // and why a build was refused ({ caption, labels: { name: text },
+    // refusal }, each left out when it did not
     // change), or null when none did. Most ticks change none: the module's
     // count stays, and nothing is asked for.
     changedTexts() {

@@ -4,27 +4,17 @@
 
 // page: { game, view: { frame } (the map view, once built), playing() (the
 // game has started and not ended), show() (shows what the game changed),
-// choose(index) (chooses a tool, as a click on its button does) }. The map and the palette are listened to once they are
+// say(text) (tells a screen reader), choose(index) (chooses a tool, as a
+// click on its button does) }. The map and the palette are listened to once they are
 // built (listen).
 export function listenToKeys(page) {
   const game = page.game;
-  const spoken = document.getElementById('spoken');
+  const say = page.say;
 
   // The map's keys are the game's (its key table, and a key with Ctrl, Alt
   // or Meta is never the map's); a key that composes text is the browser's.
   const mapKeyOf = (e) => (e.isComposing ? null : game.mapKeyNamed(e.key, e.ctrlKey, e.altKey, e.metaKey));
   const chord = (e) => e.altKey || e.ctrlKey || e.metaKey || e.isComposing;
-
-  // A screen reader speaks a live region only when its text changes, so a
-  // sentence said twice in a row (Enter again on taken land) ends the second
-  // time in a no-break space.
-  let last = '';
-  let again = false;
-  function say(text) {
-    again = text === last && !again;
-    last = text;
-    spoken.textContent = again ? text + '\u00a0' : text;
-  }
 
   function listenToMap(names, map) {
     map.tabIndex = 0;

@@ -169,6 +169,24 @@ std::string NamesJson() {
                 .Number("month", Game::MonthInterval)
                 .Number("firstBird", Game::FirstBirdInterval);
         });
+        // The speeds as the Speed menu lists them, and the keys of its
+        // commands, the first shown beside the item.
+        names.Array("speeds", [](JsonArray& speeds) {
+            for (int i = 0; i < Game::SpeedCount; ++i) {
+                speeds.String(Latin1ToUtf8(Game::SpeedName(static_cast<Game::Speed>(i))));
+            }
+        });
+        names.Object("speedKeys", [](JsonObject& keys) {
+            const std::pair<const char*, Game::SpeedCommand> commands[] = {
+                {"pause", Game::SpeedCommand::TogglePause},
+                {"faster", Game::SpeedCommand::Faster},
+                {"slower", Game::SpeedCommand::Slower}};
+            for (const auto& named : commands) {
+                keys.Array(named.first, [command = named.second](JsonArray& list) {
+                    for (const char* key : Game::SpeedKeys(command)) list.String(key);
+                });
+            }
+        });
         names.Number("saveSize", Game::CityFileSize);
         names.String("newCityQuestion", Latin1ToUtf8(Game::NewCityQuestion));
         // The font sizes a label tries, largest first, until its text fits.
@@ -216,8 +234,10 @@ std::string ChangedTextsJson() {
             labels.emplace_back(Latin1ToUtf8(name), Latin1ToUtf8(text));
         });
     const std::string notice = TakeNotice();
+    const RefusalNote refusal = TakeRefusal();
     return JsonText([&](JsonObject& changed) {
         if (captionChanged) changed.String("caption", caption);
+        if (!refusal.Sentence.empty()) changed.String("refusal", Latin1ToUtf8(refusal.Sentence));
         if (!notice.empty()) changed.String("notice", Latin1ToUtf8(notice));
         if (labels.empty()) return;
         changed.Object("labels", [&](JsonObject& byName) {
@@ -364,6 +384,36 @@ EMSCRIPTEN_KEEPALIVE void VerdlowMapLostFocus() {
 }
 EMSCRIPTEN_KEEPALIVE int VerdlowOnMap(double x, double y) {
     return Game::OnMap(x, y) ? 1 : 0;
+}
+
+// The months' speed: the current one (a Game::Speed), a speed chosen from
+// the menu, a command (a Game::SpeedCommand) from a key or the menu, the
+// speed key for a key of the page (-1 for none), the month timer's interval
+// (0 while paused), and the speed in a sentence, as UTF-8.
+EMSCRIPTEN_KEEPALIVE int VerdlowSpeed() {
+    return static_cast<int>(Game::CurrentSpeed());
+}
+EMSCRIPTEN_KEEPALIVE void VerdlowSetSpeed(int speed) {
+    Game::SetSpeed(static_cast<Game::Speed>(speed));
+    NoteTexts();
+}
+EMSCRIPTEN_KEEPALIVE void VerdlowSpeedCommand(int command) {
+    if (command < 0 || command > 2) return;
+    Game::RunSpeedCommand(static_cast<Game::SpeedCommand>(command));
+    NoteTexts();
+}
+EMSCRIPTEN_KEEPALIVE int VerdlowSpeedKeyNamed(const uint8_t* name, int nameLength, int ctrl,
+                                              int alt, int meta) {
+    const auto command =
+        Game::SpeedKeyNamed(Text(name, nameLength), ctrl != 0, alt != 0, meta != 0);
+    return command ? static_cast<int>(*command) : -1;
+}
+EMSCRIPTEN_KEEPALIVE int VerdlowMonthInterval() {
+    return Game::MonthIntervalNow();
+}
+EMSCRIPTEN_KEEPALIVE const Handout* VerdlowSpeedSentence() {
+    static Kept said;
+    return said.Hand(Latin1ToUtf8(Game::SpeedSentence()));
 }
 
 EMSCRIPTEN_KEEPALIVE void VerdlowSelect(int i) {

@@ -1,30 +1,33 @@
-// The File menu: opening and moving through it with the mouse or the
-// keyboard, and its commands.
+// The menu bar's menus: opening and moving through them with the mouse or
+// the keyboard, and the File menu's commands.
 
-// page: { game, storage, names() (the game's names, once started),
-// playing() (the game has started and not ended), ask(question, then)
-// (asks, and hands the answer to then unless the city went to another tab
-// while the question was open), show() (shows what the game changed),
-// notice(message, lasting), exit() (ends the game without saving),
-// openHistory(), shareCity() }.
-export function listenToFileMenu(page) {
-  const game = page.game;
-  const storage = page.storage;
+// The menus of the menu bar, each opened from its title or with Alt and its
+// title's letter, and moved through with the arrows, Home and End, Enter and
+// the items' letters; Escape or a press elsewhere closes it. Opening one
+// closes the others.
+const menus = [];
+
+// A menu: its title's and its list's ids, its Alt letter, and its items'
+// letters by item id. Returns open(bool).
+export function dropDown(titleId, menuId, altLetter, mnemonics) {
   const $ = (id) => document.getElementById(id);
-  const fileMenu = $('fileMenu');
-  const fileTitle = $('mnuFile');
+  const list = $(menuId);
+  const title = $(titleId);
 
-  const menuItems = () => [...fileMenu.querySelectorAll('[role=menuitem]')];
+  const menuItems = () => [...list.querySelectorAll('[role^=menuitem]')];
   let focusBefore = null;
 
   // Opening focuses the first item; closing gives the focus back to where it
   // was, when the menu had it.
   function openMenu(open) {
-    if (open === !fileMenu.hidden) return;
-    if (open) focusBefore = document.activeElement;
-    const hadFocus = fileMenu.contains(document.activeElement);
-    fileMenu.hidden = !open;
-    fileTitle.setAttribute('aria-expanded', open ? 'true' : 'false');
+    if (open === !list.hidden) return;
+    if (open) {
+      for (const other of menus) if (other !== openMenu) other(false);
+      focusBefore = document.activeElement;
+    }
+    const hadFocus = list.contains(document.activeElement);
+    list.hidden = !open;
+    title.setAttribute('aria-expanded', open ? 'true' : 'false');
     if (open) {
       menuItems()[0].focus();
     } else if (hadFocus) {
@@ -32,19 +35,19 @@ export function listenToFileMenu(page) {
       else document.activeElement.blur();
     }
   }
+  menus.push(openMenu);
 
-  fileTitle.addEventListener('click', () => openMenu(fileMenu.hidden));
+  title.addEventListener('click', () => openMenu(list.hidden));
   document.addEventListener('pointerdown', (e) => {
-    if (!fileMenu.hidden && !e.target.closest('.menubar')) openMenu(false);
+    if (!list.hidden && !e.target.closest('.menubar')) openMenu(false);
   });
-  const mnemonics = { n: 'mnuNew', i: 'mnuImport', p: 'mnuExport', h: 'mnuHistory', s: 'mnuShare', e: 'mnuExit' };
   document.addEventListener('keydown', (e) => {
-    if (e.altKey && e.key.toLowerCase() === 'f') {
+    if (e.altKey && e.key.toLowerCase() === altLetter) {
       e.preventDefault();
       openMenu(true);
       return;
     }
-    if (fileMenu.hidden) return;
+    if (list.hidden) return;
     const items = menuItems();
     const n = items.length;
     const at = items.indexOf(document.activeElement);
@@ -69,6 +72,24 @@ export function listenToFileMenu(page) {
       $(id).click();
     }
   });
+  return openMenu;
+}
+
+// Whether a menu of the menu bar is open: its keys are the menu's.
+export const menuOpen = () => document.querySelector('.menubar [role=menu]:not([hidden])') !== null;
+
+// page: { game, storage, names() (the game's names, once started),
+// playing() (the game has started and not ended), ask(question, then)
+// (asks, and hands the answer to then unless the city went to another tab
+// while the question was open), show() (shows what the game changed),
+// notice(message, lasting), exit() (ends the game without saving),
+// openHistory(), shareCity() }.
+export function listenToFileMenu(page) {
+  const game = page.game;
+  const storage = page.storage;
+  const $ = (id) => document.getElementById(id);
+  const openMenu = dropDown('mnuFile', 'fileMenu', 'f',
+    { n: 'mnuNew', i: 'mnuImport', p: 'mnuExport', h: 'mnuHistory', s: 'mnuShare', e: 'mnuExit' });
 
   function command(id, run) {
     $(id).addEventListener('click', () => {

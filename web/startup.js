@@ -9,6 +9,7 @@ import { makeHistory } from './history.js';
 import { listenToFileMenu } from './menu.js';
 import { listenToShare } from './share.js';
 import { makeStorage } from './storage.js';
+import { listenToSpeed } from './speed.js';
 import { makeTabLock } from './tablock.js';
 import { makeWindow } from './window.js';
 import { makeZoom } from './zoom.js';
@@ -32,6 +33,7 @@ function show() {
   if (session.ended) return;
   view.show();
   cityHistory.update();
+  speed.follow();
 }
 
 const storage = makeStorage(() => lock.owns(), view.notice, () => session.ended);
@@ -41,7 +43,10 @@ const input = listenToPointer({
   game, content: view.content, view: view.view, zoom, playing, show, drawButtons: view.drawButtons,
   toolLineSays: view.toolLineSays,
 });
-const keys = listenToKeys({ game, view: view.view, playing, show, choose: input.choose });
+const keys = listenToKeys({ game, view: view.view, playing, show, say: view.say, choose: input.choose });
+const speed = listenToSpeed({
+  game, playing, show, say: view.say, monthTick: () => { game.monthTick(); show(); },
+});
 
 // ---- Timers ---------------------------------------------------------------
 
@@ -55,7 +60,8 @@ function startTimers() {
     game.drawTick();
     show();
   }, names.timers.draw));
-  timers.push(setInterval(() => { game.monthTick(); show(); }, names.timers.month));
+  // The months follow the game's speed.
+  speed.run(true);
   // The bird timer sets its own next interval on every tick.
   const birdTick = () => {
     const next = game.birdTick();
@@ -66,6 +72,7 @@ function startTimers() {
 }
 
 function stopTimers() {
+  speed.run(false);
   for (const t of timers) clearInterval(t);
   timers = [];
   clearTimeout(birdTimer);

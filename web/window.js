@@ -186,6 +186,24 @@ export function makeWindow(game) {
       fitText(label, fontSteps(label));
     }
     if (changed.notice) notice(changed.notice);
+    if (changed.refusal) {
+      toolSays.refusal = changed.refusal;
+      showToolLine();
+      // A key's own sentence says it already.
+      if (!spoken.textContent.includes(changed.refusal)) say(changed.refusal);
+    }
+  }
+
+  // What a screen reader hears: the page's one status. It speaks a live
+  // region only when its text changes, so a sentence said twice in a row
+  // (Enter again on taken land) ends the second time in a no-break space.
+  const spoken = $('spoken');
+  let lastSaid = '';
+  let again = false;
+  function say(text) {
+    again = text === lastSaid && !again;
+    lastSaid = text;
+    spoken.textContent = again ? text + '\u00a0' : text;
   }
 
   let canvasStep = 1;  // how many canvas pixels each game pixel has
@@ -274,16 +292,20 @@ export function makeWindow(game) {
       const chosen = game.chosen(i);
       drawPicture(buttons[i].canvas, buttons[i].picture, chosen);
       buttons[i].canvas.setAttribute('aria-pressed', String(chosen));
-      if (chosen) toolSays.tool = buttons[i].tooltip;
+      if (chosen && toolSays.tool !== buttons[i].tooltip) {
+        toolSays.tool = buttons[i].tooltip;
+        toolSays.refusal = '';
+      }
     }
     showToolLine();
   }
 
   // The tool line says what a tap on the map does: the chosen tool, or in
-  // Bulldoze mode what clears, and until the first build how to build.
-  const toolSays = { tool: '', hint: false, bulldozing: false };
+  // Bulldoze mode what clears, and until the first build how to build; after
+  // a refused build, until the next press or tool, why it was refused.
+  const toolSays = { tool: '', hint: false, bulldozing: false, refusal: '' };
   function showToolLine() {
-    toolLine.textContent = toolSays.bulldozing ? 'Tap a cell to see it, tap it again to clear it'
+    toolLine.textContent = toolSays.refusal ? toolSays.refusal : toolSays.bulldozing ? 'Tap a cell to see it, tap it again to clear it'
       : toolSays.hint ? 'Tap a cell to see it, tap it again to build' : toolSays.tool;
   }
 
@@ -321,6 +343,17 @@ export function makeWindow(game) {
     clearTimeout(noticeTimer);
     $('notice').hidden = true;
   }
+  // A press on the window's controls or a key of the map begins anew: a
+  // refusal it brings says so again.
+  function forgetRefusal() {
+    if (!toolSays.refusal) return;
+    toolSays.refusal = '';
+    showToolLine();
+  }
+  content.addEventListener('pointerdown', forgetRefusal, true);
+  content.addEventListener('keydown', (e) => {
+    if (game.mapKeyNamed(e.key, e.ctrlKey, e.altKey, e.metaKey) !== null) forgetRefusal();
+  }, true);
   // Heard before anything the action does, which may bring a notice of its own.
   for (const type of ['pointerdown', 'keydown', 'click']) window.addEventListener(type, hideNotice, true);
 
@@ -332,7 +365,9 @@ export function makeWindow(game) {
     drawButtons,
     setStep,
     setMapStep,
-    // What the tool line is to say besides the tool: { hint, bulldozing }.
+    say,
+    // What the tool line is to say besides the tool: { hint, bulldozing,
+    // refusal }.
     toolLineSays(says) {
       Object.assign(toolSays, says);
       showToolLine();

@@ -96,13 +96,13 @@ test('Tab goes from the map through every tool, each by a name of its own, and r
   assert.equal(named.Selector33, 'Tree, free');
   assert.deepEqual(stops.filter((s) => s.pressed === 'true').map((s) => s.id), ['Selector0']);
   assert.ok(stops.every((s) => s.pressed === 'true' || s.pressed === 'false'));
-  // On past the page's end to the File title, then the map; and back.
+  // On past the page's end to the File and Speed titles, then the map; and back.
   const after = [];
-  while (after.length < 4 && after[after.length - 1] !== 'pbSCREEN') {
+  while (after.length < 5 && after[after.length - 1] !== 'pbSCREEN') {
     await page.keyboard.press('Tab');
     after.push((await focused(page)).id);
   }
-  assert.deepEqual(after.filter((id) => id !== 'BODY'), ['mnuFile', 'pbSCREEN']);
+  assert.deepEqual(after.filter((id) => id !== 'BODY'), ['mnuFile', 'mnuSpeed', 'pbSCREEN']);
   await page.keyboard.press('Tab');
   assert.equal((await focused(page)).id, 'Selector10');
   // A button is marked as the map is, in whole screen pixels, over the
@@ -113,7 +113,7 @@ test('Tab goes from the map through every tool, each by a name of its own, and r
     await page.keyboard.press('Shift+Tab');
     back.push((await focused(page)).id);
   }
-  assert.deepEqual(back, ['pbSCREEN', 'mnuFile']);
+  assert.deepEqual(back, ['pbSCREEN', 'mnuSpeed']);
 
   // Enter or Space on a button chooses its tool, as a click does: the
   // border, the tool line and the pressed state follow.
@@ -155,8 +155,8 @@ test('the map by keyboard builds, bulldozes and paints as the mouse does, and sa
   let money;
   const cases = [
     { key: 'Enter', kind: 0, said: `Built Small residential zone at ${cell}. Funds $910,000.` },
-    { key: 'Enter', kind: 0, said: `Nothing built at ${cell}. Funds $910,000.` },
-    { key: ' ', kind: 0, said: `Nothing built at ${cell}. Funds $910,000.\u00a0` },
+    { key: 'Enter', kind: 0, said: `Nothing built at ${cell}. The cell is taken. Funds $910,000.` },
+    { key: ' ', kind: 0, said: `Nothing built at ${cell}. The cell is taken. Funds $910,000.\u00a0` },
     { key: 'Delete', kind: 100, said: new RegExp(`^Cleared ${cell}, \\$\\d+ back\\. Funds \\$[\\d,]+\\.$`) },
     { key: 'Backspace', kind: 100, said: `Nothing cleared at ${cell}. Funds $910,100.` },
     { key: ' ', kind: 0, said: `Built Small residential zone at ${cell}. Funds $820,100.` },
@@ -198,7 +198,7 @@ test('the map by keyboard builds, bulldozes and paints as the mouse does, and sa
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Tab');
   await page.keyboard.up('Shift');
-  assert.equal((await focused(page)).id, 'mnuFile');
+  assert.equal((await focused(page)).id, 'mnuSpeed');
   const box = await page.locator('#pbSCREEN').boundingBox();
   await page.mouse.move(box.x + 8 * 13 + 6, box.y + 8 * 13 + 6);
   assert.deepEqual(await cursorAt(page, 8, 8), [0, 128, 0]);

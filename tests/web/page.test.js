@@ -318,6 +318,9 @@ test('a press ends with the control it began on, wherever it is released', async
   for (const p of presses) {
     const button = p.button || 'left';
     const before = city(button === 'right');
+    // A drag from the map builds every cell it passes on its way out: money
+    // for one small zone keeps it to the pressed cell.
+    if (p.from === 'cell' && button === 'left') before.writeInt32LE(179999, 0);
     await importCity(page, before);
     if (p.from === 'exit') await page.click('#mnuFile');
     await hover(page, 20, 18);
@@ -334,10 +337,12 @@ test('a press ends with the control it began on, wherever it is released', async
     assert.equal(await page.isVisible('#ended'), false, p.what);
     if (p.from === 'cell') {
       assert.equal(await page.isVisible('#fileMenu'), false, p.what);
-      // The press ended: the cursor over a free cell is dark green, not bright.
+      // The press ended: the cursor over a free cell is dark, not bright (red
+      // where the money no longer buys the tool).
       await hover(page, 8, 8);
       await frame(page);
-      assert.deepEqual(pixel(await canvasPixels(page), 13 * 9, 8 * 13 + 6), [0, 128, 0], p.what);
+      const dark = button === 'left' ? [128, 0, 0] : [0, 128, 0];
+      assert.deepEqual(pixel(await canvasPixels(page), 13 * 9, 8 * 13 + 6), dark, p.what);
     } else {
       assert.equal(await text(page, 'lblLV'), '$100', `${p.what}: the map saw none of its moves`);
       if (await page.isVisible('#fileMenu')) await page.keyboard.press('Escape');
