@@ -67,3 +67,8 @@ std::string TakeNotice() {
     notice.swap(PlayerNotice);
     return notice;
 }
+
+std::string WhyNothingBuilt() {
+    // The build rules refuse without a word for now.
+    return {};
+}

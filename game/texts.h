@@ -23,3 +23,8 @@ void TakeChangedTexts(
 // The sentences the game has for the player (PlayerNotice), handed out once:
 // empty when none wait. TextsChanged is true while some wait.
 std::string TakeNotice();
+
+// Why the last build the player asked for built nothing, as a sentence of
+// the game's; empty when the game gives no reason. Spoken after "Nothing
+// built at ..." when the keys built nothing.
+std::string WhyNothingBuilt();

@@ -11,6 +11,7 @@
 int16_t KeyCol = KeyStartCol, KeyRow = KeyStartRow;
 bool KeyPainting = false;
 std::string KeyAnnouncement;
+size_t KeyReasonAt = std::string::npos;
 
 namespace {
 
@@ -58,17 +59,52 @@ void EndPaint() {
     Report(PointerFact::ButtonUp, ButtonLeft, 0);
 }
 
+// What a build at the keyboard cell did: built, or built nothing (a reason
+// from the game may follow that sentence, at KeyReasonAt); the funds after it.
+void SayBuilt(int16_t kindBefore, int32_t moneyBefore) {
+    const Tile& after = Map(KeyCol, KeyRow);
+    if (Money < moneyBefore || (after.Kind != kindBefore && after.Kind != KindFree)) {
+        KeyAnnouncement = "Built " + ToolName(after.Kind) + " at " + CellName() + ". ";
+    } else {
+        KeyAnnouncement = "Nothing built at " + CellName() + ". ";
+        KeyReasonAt = KeyAnnouncement.size();
+    }
+    KeyAnnouncement += Funds();
+}
+
 void MoveCell(int dc, int dr, bool shift) {
+    std::string started;  // what the stroke's first press built, said first
     if (shift && !KeyPainting) {
+        const int16_t kind = Map(KeyCol, KeyRow).Kind;
+        const int32_t money = Money;
         KeyPainting = true;
         Report(PointerFact::ButtonDown, ButtonLeft, ButtonLeft);
+        if (Money < money) {
+            SayBuilt(kind, money);
+            started = KeyAnnouncement.substr(0, KeyAnnouncement.size() - Funds().size());
+        }
     } else if (!shift) {
         EndPaint();
     }
+    const int16_t col = KeyCol, row = KeyRow;
     KeyCol = static_cast<int16_t>(std::clamp(KeyCol + dc, 0, MapCols - 1));
     KeyRow = static_cast<int16_t>(std::clamp(KeyRow + dr, 0, MapRows - 1));
+    const int16_t kind = Map(KeyCol, KeyRow).Kind;
+    const int32_t money = Money;
     Report(PointerFact::Move, 0, KeyPainting ? ButtonLeft : 0);
-    KeyAnnouncement = CellAnnouncement();
+    // A stroke says what each step built, or why not, and the funds left; at
+    // the map's edge the cell stays and is said as a move says it.
+    if (KeyPainting && (col != KeyCol || row != KeyRow)) {
+        SayBuilt(kind, money);
+    } else if (!started.empty()) {
+        KeyAnnouncement = started + Funds();
+        return;
+    } else {
+        KeyAnnouncement = CellAnnouncement();
+    }
+    if (started.empty()) return;
+    KeyAnnouncement.insert(0, started);
+    if (KeyReasonAt != std::string::npos) KeyReasonAt += started.size();
 }
 
 // A press and release of one button at the cell, and what it changed there.
@@ -79,14 +115,9 @@ void Click(int16_t button) {
     Report(PointerFact::Move, 0, 0);
     Report(PointerFact::ButtonDown, button, button);
     Report(PointerFact::ButtonUp, button, 0);
+    if (button == ButtonLeft) return SayBuilt(before.Kind, money);
     const Tile& after = Map(KeyCol, KeyRow);
-    if (button == ButtonLeft) {
-        if (after.Kind != before.Kind && after.Kind != KindFree) {
-            KeyAnnouncement = "Built " + ToolName(after.Kind) + " at " + CellName() + ". ";
-        } else {
-            KeyAnnouncement = "Nothing built at " + CellName() + ". ";
-        }
-    } else if (after.Kind == KindFree && before.Kind != KindFree) {
+    if (after.Kind == KindFree && before.Kind != KindFree) {
         KeyAnnouncement = "Cleared " + CellName() + ", " +
                           Dollars(static_cast<int64_t>(Money) - money) + " back. ";
     } else {
@@ -102,9 +133,11 @@ void ResetKeyCell() {
     KeyRow = KeyStartRow;
     KeyPainting = false;
     KeyAnnouncement.clear();
+    KeyReasonAt = std::string::npos;
 }
 
 void ReportMapKey(MapKey key, bool shift) {
+    KeyReasonAt = std::string::npos;
     switch (key) {
         case MapKey::Left:
             return MoveCell(-1, 0, shift);

@@ -32,5 +32,8 @@ void ReportMapKey(MapKey key, bool shift);
 
 // What the last key did, in words, for a screen reader: the cell and the
 // Status panel after a move ("Column 15, row 13: Residential, ..."), what was
-// built or cleared and the money after Build or Bulldoze.
+// built or cleared and the money after Build, Bulldoze or a painted step.
 extern std::string KeyAnnouncement;
+// Where in KeyAnnouncement the reason for a build refused belongs (after
+// "Nothing built at ...", before the funds); npos when nothing was refused.
+extern size_t KeyReasonAt;

@@ -37,7 +37,7 @@ const input = listenToPointer({
   game, content: view.content, view: view.view, zoom, playing, show, drawButtons: view.drawButtons,
   toolLineSays: view.toolLineSays,
 });
-const keys = listenToKeys({ game, view: view.view, playing, show, choose: input.choose });
+const keys = listenToKeys({ game, view: view.view, playing, show, choose: input.choose, showRing: view.showRing });
 
 // ---- Timers ---------------------------------------------------------------
 

@@ -39,6 +39,13 @@ export function makeWindow(game) {
     label.dataset.hides = c.hides ? '1' : '0';
     if (c.colour) label.style.color = readable(c.colour);
     label.textContent = c.caption;
+    if (c.spokenCaption) {
+      // Heard just before the value: "Population" then "28".
+      const said = document.createElement('span');
+      said.className = 'unseen';
+      said.textContent = c.spokenCaption;
+      parent.append(said);
+    }
     parent.append(label);
     return label;
   }
@@ -187,6 +194,33 @@ export function makeWindow(game) {
       mapSourceContext.putImageData(image, 0, 0, 0, first, map.w, end - first);
       showMapRows(first, end);
     });
+    drawRing();
+  }
+
+  // The keyboard cell's ring, drawn over the map's picture while the map is
+  // played by keys; the rows under the last one drawn come back from the
+  // map's own picture when it moves or goes.
+  let ringOn = false;
+  let ringRows = null;  // [first, end, x] of the ring last drawn
+  const hex = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
+  function drawRing() {
+    if (!mapContext) return;
+    const ring = ringOn ? game.keyboardRing() : null;
+    const rows = ring ? [ring.y - map.frame, ring.y - map.frame + ring.h, ring.x] : null;
+    if (ringRows && (!rows || rows.some((v, i) => v !== ringRows[i]))) showMapRows(ringRows[0], ringRows[1]);
+    ringRows = rows;
+    if (!ring) return;
+    const k = mapCanvasStep();
+    const box = (x, y, w, h, colour) => {
+      mapContext.fillStyle = colour;
+      mapContext.fillRect(x, y, w, k);
+      mapContext.fillRect(x, y + h - k, w, k);
+      mapContext.fillRect(x, y, k, h);
+      mapContext.fillRect(x + w - k, y, k, h);
+    };
+    const x = (ring.x - map.frame) * k, y = rows[0] * k, w = ring.w * k, h = ring.h * k;
+    box(x, y, w, h, hex(ring.dark));
+    box(x + k, y + k, w - 2 * k, h - 2 * k, hex(ring.light));
   }
 
   // Sizes a canvas to hold a w x h picture at the canvas step, shown at
@@ -241,6 +275,8 @@ export function makeWindow(game) {
   function drawMap() {
     mapContext = sizeCanvas(mapCanvas, map.w, map.h, mapCanvasStep());
     showMapRows(0, map.h);
+    ringRows = null;
+    drawRing();
   }
 
   // The buttons, the chosen one pressed, and under the window the chosen
@@ -321,5 +357,9 @@ export function makeWindow(game) {
     },
     notice,
     hideNotice,
+    showRing(on) {
+      ringOn = on;
+      drawRing();
+    },
   };
 }

@@ -78,9 +78,11 @@ async function cellPoint(tab, col, row) {
   const p = await mapPoint(tab, col * 13 + 6, row * 13 + 6);
   return [p.x, p.y];
 }
+// A tap, then as long as a second one would take to make it a double tap.
 async function tapCell(tab, col, row) {
   await tab.touch('touchStart', await cellPoint(tab, col, row));
   await tab.touch('touchEnd');
+  await tab.runFor(350);
 }
 async function tapOn(tab, selector) {
   const p = await tab.centre(selector);
