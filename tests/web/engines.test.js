@@ -792,6 +792,7 @@ const Scenarios = {
       for (let i = 0; i < 2; ++i) {
         await tab.touch('touchStart', [p.x, p.y]);
         await tab.touch('touchEnd');
+        await tab.runFor(350);
       }
     };
     await cornerTap(14, 12, false);
