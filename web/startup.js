@@ -8,6 +8,7 @@ import { listenToKeys } from './keys.js';
 import { listenToFileMenu } from './menu.js';
 import { makeStorage } from './storage.js';
 import { makeTabLock } from './tablock.js';
+import { makePhoneLayout } from './phone.js';
 import { makeWindow } from './window.js';
 import { makeZoom } from './zoom.js';
 
@@ -18,11 +19,18 @@ const toolBar = $('toolBar');
 const game = makeBridge();
 const view = makeWindow(game);
 const zoom = makeZoom(view.view, view.setMapStep);
+const session = { names: null, started: false, ended: false };
+const phone = makePhoneLayout(win, toolBar);
 const fit = fitToScreen(win, toolBar, (scale) => {
   view.setStep(scale.canvas);
   zoom.fit(scale);
+}, () => {
+  const was = phone.active();
+  const scale = phone.arrange(session.names, view.view);
+  // The pictures again at the steps of the layout taken.
+  if (session.started && (was || phone.active())) view.redraw();
+  return scale;
 });
-const session = { names: null, started: false, ended: false };
 const playing = () => session.started && !session.ended;
 
 // What the game changed since it was last shown: texts, then the map.

@@ -237,13 +237,21 @@ export function makeWindow(game) {
 
   const stepUp = document.createElement('canvas');
   function showPixels(canvas, pixels, w, h) {
-    const context = sizeCanvas(canvas, w, h);
+    // A tool in the phone's tray has a step of its own (web/phone.js).
+    const own = Number(canvas.dataset.phoneStep || 0) && document.body.classList.contains('phone-layout');
+    const step = own ? Number(canvas.dataset.phoneStep) : canvasStep;
+    const context = sizeCanvas(canvas, w, h, step);
+    if (own) {
+      const css = step / (window.devicePixelRatio || 1);
+      canvas.style.width = w * css + 'px';
+      canvas.style.height = h * css + 'px';
+    }
     const image = new ImageData(pixels, w, h);
-    if (canvasStep === 1) return context.putImageData(image, 0, 0);
+    if (step === 1) return context.putImageData(image, 0, 0);
     stepUp.width = w;
     stepUp.height = h;
     stepUp.getContext('2d').putImageData(image, 0, 0);
-    context.drawImage(stepUp, 0, 0, w * canvasStep, h * canvasStep);
+    context.drawImage(stepUp, 0, 0, w * step, h * step);
   }
 
   function drawPicture(canvas, which, border) {

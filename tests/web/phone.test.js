@@ -23,6 +23,51 @@ const at = async (page, col, row) => {
   const p = await cell(page, col, row);
   return [p.x, p.y];
 };
+const Sideways = { ...Phone, viewport: { width: 844, height: 390 } };
+const Tablet = { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+// Under a finger every tool, File and Bulldoze is a target of 44 x 44 page
+// pixels or more, every text of the Status panel, the figures and the caption
+// reads at 12 or more, the map lies on the screen and the page is not zoomed;
+// with a mouse and room the page is the desktop window.
+test('the phone layout: touch targets, readable text, the map on screen, upright, sideways and on a tablet', async () => {
+  for (const [what, options] of [['upright', Phone], ['sideways', Sideways], ['tablet', Tablet]]) {
+    const page = await openPage(null, options);
+    const found = await page.evaluate(() => {
+      const box = (el) => el.getBoundingClientRect();
+      const small = [];
+      for (const el of [...document.querySelectorAll('canvas.selector'), document.getElementById('mnuFile'),
+        document.getElementById('bulldoze')]) {
+        const b = box(el);
+        if (b.width < 44 || b.height < 44) small.push(`${el.id} ${b.width} x ${b.height}`);
+      }
+      // A text's size on the page: its font's, times its box's scale.
+      const unread = [];
+      for (const el of [...document.querySelectorAll('.phone-status .label, .phone-status .frame-title'),
+        document.getElementById('Caption')]) {
+        const px = parseFloat(getComputedStyle(el).fontSize) * box(el).height / el.offsetHeight;
+        if (px < 12) unread.push(`${el.id || el.textContent} ${px}`);
+      }
+      const map = box(document.getElementById('pbSCREENFrame'));
+      return {
+        small, unread, labels: document.querySelectorAll('.phone-status .label').length,
+        map: [map.left, map.top, map.right, map.bottom], room: [innerWidth, innerHeight], zoom: visualViewport.scale,
+      };
+    });
+    assert.deepEqual(found.small, [], what);
+    assert.deepEqual(found.unread, [], what);
+    assert.ok(found.labels >= 8, `${what}: the Status panel and the figures in the layout`);
+    assert.ok(found.map[0] >= 0 && found.map[1] >= 0 && found.map[2] <= found.room[0] && found.map[3] <= found.room[1],
+      `${what}: the map at ${found.map} on ${found.room}`);
+    assert.equal(found.zoom, 1, what);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  }
+  const desk = await openPage();
+  assert.equal(await desk.evaluate(() => document.body.classList.contains('phone-layout')), false);
+  await desk.context().close();
+});
+
 const zoomed = (page) => page.evaluate(() => document.getElementById('pbSCREEN').style.transform !== '');
 const mapBox = (page) => page.locator('#pbSCREEN').boundingBox();
 
@@ -90,7 +135,7 @@ test('an open File menu takes the next press: the mouse or a finger on the map o
       const touch = touchScreen(page);
       // A tap that would show the cell, then one that would build.
       for (let i = 0; i < 2; ++i) {
-        await touch('touchStart', await at(page, 12, 14));
+        await touch('touchStart', await at(page, 20, 22));
         await touch('touchEnd');
         await page.clock.runFor(400);
         if (i === 0) {
@@ -99,17 +144,17 @@ test('an open File menu takes the next press: the mouse or a finger on the map o
         }
       }
     } else {
-      await click(page, 12, 14);
+      await click(page, 20, 22);
     }
     assert.equal(await menuOpen(), false);
     await page.clock.runFor(100);
     let city = await exportCity(page);
-    assert.equal(kindAt(city, 12, 14), 100, 'nothing built');
+    assert.equal(kindAt(city, 20, 22), 100, 'nothing built');
     assert.equal(header(city).money, 1000000);
     // With the menu closed, the map plays again.
-    await click(page, 12, 14);
+    await click(page, 20, 22);
     city = await exportCity(page);
-    assert.equal(kindAt(city, 12, 14), 0, 'built once the menu is closed');
+    assert.equal(kindAt(city, 20, 22), 0, 'built once the menu is closed');
     assert.deepEqual(page.errors, []);
     await page.context().close();
   }
