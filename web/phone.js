@@ -67,7 +67,11 @@ export function makePhoneLayout(win, toolBar) {
     const phone = document.createElement('div');
     phone.id = 'phone';
     phone.className = 'phone';
-    phone.append(mapBox, tray, statusBox);
+    // The map stays; the tools and the Status panel scroll beside or below it.
+    const rest = document.createElement('div');
+    rest.className = 'phone-rest';
+    rest.append(tray, statusBox);
+    phone.append(mapBox, rest);
     content.after(phone);
     made = { mapBox, statusBox, statusInner, tray, groups, phone, home: new Map() };
   }

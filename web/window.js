@@ -27,6 +27,8 @@ export function makeWindow(game) {
     const title = document.createElement('div');
     title.className = 'frame-title';
     title.textContent = caption;
+    // Within its frame, so that it never runs into the next frame's.
+    title.style.maxWidth = w - 2 + 'px';
     frame.append(box, title);
     parent.append(frame);
     return frame;
@@ -133,6 +135,9 @@ export function makeWindow(game) {
     mapSource.width = map.w;
     mapSource.height = map.h;
     for (const label of content.querySelectorAll('.label')) fitText(label, fontSteps(label));
+    for (const title of content.querySelectorAll('.frame-title')) {
+      fitText(title, fontStepsByFace.plain, title.parentNode.clientWidth - 4);
+    }
   }
 
   // Tries the game's font sizes for a label, largest first, until its text
@@ -141,9 +146,8 @@ export function makeWindow(game) {
   const measure = document.createElement('canvas').getContext('2d');
   const fontSteps = (label) => fontStepsByFace[label.classList.contains('title-font') ? 'title' : 'plain'];
   let fontStepsByFace = { plain: [11], title: [9] };
-  function fitText(label, steps) {
+  function fitText(label, steps, room = label.clientWidth - 2) {
     const style = getComputedStyle(label);
-    const room = label.clientWidth - 2;
     let px = steps[steps.length - 1];
     for (const step of steps.slice(0, -1)) {
       measure.font = `${style.fontWeight} ${step}px ${style.fontFamily}`;

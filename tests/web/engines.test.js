@@ -68,7 +68,11 @@ async function hoverOver(tab, selector) {
   const p = await tab.centre(selector);
   await tab.move(p.x, p.y);
 }
-const chooseTool = (tab, i) => tab.click(`#Selector${i}`);
+// On a touch screen the tools' tray scrolls: the tool is brought into view.
+const chooseTool = async (tab, i) => {
+  await tab.evaluate((id) => document.getElementById(id).scrollIntoView({ block: 'nearest' }), `Selector${i}`);
+  await tab.click(`#Selector${i}`);
+};
 
 // ---- Touch, where the automation has it ---------------------------------------
 
@@ -85,6 +89,7 @@ async function tapCell(tab, col, row) {
   await tab.runFor(350);
 }
 async function tapOn(tab, selector) {
+  await tab.evaluate((sel) => document.querySelector(sel).scrollIntoView({ block: 'nearest' }), selector);
   const p = await tab.centre(selector);
   await tab.touch('touchStart', [p.x, p.y]);
   await tab.touch('touchEnd');
@@ -454,19 +459,21 @@ const Scenarios = {
     assert.equal(kindAt(city, 16, 13), 100);
     const money = header(city).money;
 
-    // Tab from the map reaches the palette's buttons in their order (the
-    // roads first); Enter chooses one, and Shift+Tab goes back to the map.
+    // Tab from the map reaches the palette in one stop; the arrows walk it
+    // (down to the roads, then along them), Enter chooses one, and Escape
+    // goes back to the map.
     await focusMap();
-    const stops = [];
-    for (let i = 0; i < 6; ++i) {
-      await tab.press('Tab');
+    await tab.press('Tab');
+    const stops = [await focused()];
+    for (const key of ['ArrowDown', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight']) {
+      await tab.press(key);
       stops.push(await focused());
     }
-    assert.deepEqual(stops, [10, 11, 20, 15, 16, 14].map((i) => `Selector${i}`));
+    assert.deepEqual(stops, [0, 10, 11, 20, 15, 16, 14].map((i) => `Selector${i}`));
     assert.equal(await tab.evaluate(() => document.getElementById('Selector14').getAttribute('aria-pressed')), 'false');
     await tab.press('Enter');
     assert.equal(await tab.evaluate(() => document.getElementById('Selector14').getAttribute('aria-pressed')), 'true');
-    for (let i = 0; i < 6; ++i) await tab.press('Shift+Tab');
+    await tab.press('Escape');
     assert.equal(await focused(), 'pbSCREEN');
     // Shift with an arrow paints the road from the cell to the next one.
     await tab.press('ArrowRight');
@@ -474,6 +481,34 @@ const Scenarios = {
     const painted = await exportCity(tab);
     assert.deepEqual([16, 17, 18, 19, 20, 21].map((col) => kindAt(painted, col, 13)), [100, 14, 14, 14, 14, 100]);
     assert.equal(header(painted).money, money - 4 * 2000);
+    await noErrors(tab);
+    await tab.profile.close();
+  },
+
+  // Each engine lays the captions out with its own fonts: the text boxes it
+  // made (not the boxes around them) never meet.
+  async 'no two captions touch, by the text boxes each engine lays out'(s) {
+    const tab = await openPage(s);
+    const meet = await tab.evaluate(() => {
+      const boxes = [];
+      for (const el of document.querySelectorAll('#content .frame-title, #content .label')) {
+        if (!el.textContent.trim()) continue;
+        const range = document.createRange();
+        range.selectNodeContents(el);
+        const r = range.getBoundingClientRect();
+        boxes.push({ text: el.textContent, l: r.left, r: r.right, t: r.top, b: r.bottom });
+      }
+      const met = [];
+      for (let i = 0; i < boxes.length; ++i) {
+        for (let j = i + 1; j < boxes.length; ++j) {
+          const a = boxes[i], b = boxes[j];
+          // Apart by half a pixel at least, across or down.
+          if (a.l < b.r + 0.5 && b.l < a.r + 0.5 && a.t < b.b && b.t < a.b) met.push(`${a.text} | ${b.text}`);
+        }
+      }
+      return met;
+    });
+    assert.deepEqual(meet, []);
     await noErrors(tab);
     await tab.profile.close();
   },
