@@ -114,6 +114,7 @@ export function makePhoneLayout(win, toolBar) {
       on = true;
       document.body.classList.add('phone-layout');
       win.style.transform = '';
+      win.style.zoom = '';
       win.style.setProperty('--window-scale', '1');
       toolBar.style.left = '';
       toolBar.style.top = '';
@@ -130,7 +131,7 @@ export function makePhoneLayout(win, toolBar) {
       const frameW = view.width, frameH = view.frame.offsetHeight;
       const scale = pixelScale(Math.min(room.w * ratio / frameW, room.h * ratio / frameH));
       const k = scale.device / ratio;
-      view.frame.style.transform = `scale(${k})`;
+      view.frame.style.transform = k === 1 ? '' : `scale(${k})`;
       made.mapBox.style.width = frameW * k + 'px';
       made.mapBox.style.height = frameH * k + 'px';
       // The Status panel and the figures.
@@ -153,6 +154,12 @@ export function makePhoneLayout(win, toolBar) {
         }
       }
       made.phone.classList.toggle('sideways', landscape);
+      // The map's corner on a whole device pixel, so that whole steps stay exact.
+      made.mapBox.style.transform = '';
+      const at = made.mapBox.getBoundingClientRect();
+      const off = (v) => (Math.ceil(v * ratio - 1e-6) - v * ratio) / ratio;
+      const [dx, dy] = [off(at.left), off(at.top)];
+      made.mapBox.style.transform = dx || dy ? `translate(${dx}px, ${dy}px)` : '';
       win.classList.toggle('smooth', scale.canvas !== 1);
       return scale;
     },
