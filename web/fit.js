@@ -9,10 +9,6 @@
 // here and not there. Returns { device, canvas }: the scale, and how many
 // canvas pixels each game pixel is to have.
 const WholeStepFill = 0.75;
-// WebKit paints a layer scaled by a transform from its text drawn at the
-// unscaled size, which blurs it; zoom lays the text out at the size shown.
-// The other engines keep the transform, which they paint sharp.
-const ZoomsSharper = /Apple/.test(navigator.vendor || '') && CSS.supports('zoom', '2');
 export function pixelScale(wanted) {
   const whole = Math.floor(wanted);
   if (whole >= 1 && whole >= WholeStepFill * wanted) return { device: whole, canvas: 1 };
@@ -39,13 +35,7 @@ export function fitToScreen(win, toolBar, setScale, arrange = () => null) {
     const left = Math.max(0, Math.floor((room.w - size.w * scale.device) / 2));
     const top = Math.max(0, Math.floor((room.h - size.h * scale.device) / 2));
     const k = scale.device / ratio;
-    if (ZoomsSharper) {
-      // The translation is zoomed too.
-      win.style.zoom = String(k);
-      win.style.transform = `translate(${left / ratio / k}px, ${top / ratio / k}px)`;
-    } else {
-      win.style.transform = `translate(${left / ratio}px, ${top / ratio}px) scale(${k})`;
-    }
+    win.style.transform = `translate(${left / ratio}px, ${top / ratio}px) scale(${k})`;
     // For what must keep its size on the page whatever the window's scale.
     win.style.setProperty('--window-scale', String(k));
     win.classList.toggle('smooth', scale.canvas !== 1);

@@ -1,6 +1,6 @@
 // The page's arrangement for a finger: under a coarse pointer the desktop
 // window's controls are laid out again for the hand. The map takes the
-// width at whole device-pixel steps (or the page's one smooth rule), the
+// width at whole device-pixel steps, the
 // Status panel and the city's figures stand beside or below it at a size
 // whose text reads at 12 page pixels or more, and the tools sit in a tray
 // of touch targets in the palette's groups. The tool line with Bulldoze
@@ -114,7 +114,6 @@ export function makePhoneLayout(win, toolBar) {
       on = true;
       document.body.classList.add('phone-layout');
       win.style.transform = '';
-      win.style.zoom = '';
       win.style.setProperty('--window-scale', '1');
       toolBar.style.left = '';
       toolBar.style.top = '';
@@ -129,7 +128,10 @@ export function makePhoneLayout(win, toolBar) {
         ? { w: page.clientWidth * 0.6, h: page.clientHeight - chrome }
         : { w: page.clientWidth, h: (page.clientHeight - chrome) * 0.6 };
       const frameW = view.width, frameH = view.frame.offsetHeight;
-      const scale = pixelScale(Math.min(room.w * ratio / frameW, room.h * ratio / frameH));
+      // Whole steps only, the map a little smaller rather than smoothed,
+      // unless not even one fits.
+      const wanted = Math.min(room.w * ratio / frameW, room.h * ratio / frameH);
+      const scale = wanted >= 1 ? { device: Math.floor(wanted), canvas: 1 } : pixelScale(wanted);
       const k = scale.device / ratio;
       view.frame.style.transform = k === 1 ? '' : `scale(${k})`;
       made.mapBox.style.width = frameW * k + 'px';

@@ -70,7 +70,7 @@ async function hoverOver(tab, selector) {
 }
 // On a touch screen the tools' tray scrolls: the tool is brought into view.
 const chooseTool = async (tab, i) => {
-  await tab.evaluate((id) => document.getElementById(id).scrollIntoView({ block: 'nearest' }), `Selector${i}`);
+  await tab.evaluate((id) => document.getElementById(id).scrollIntoView({ block: 'center' }), `Selector${i}`);
   await tab.click(`#Selector${i}`);
 };
 
@@ -89,7 +89,7 @@ async function tapCell(tab, col, row) {
   await tab.runFor(350);
 }
 async function tapOn(tab, selector) {
-  await tab.evaluate((sel) => document.querySelector(sel).scrollIntoView({ block: 'nearest' }), selector);
+  await tab.evaluate((sel) => document.querySelector(sel).scrollIntoView({ block: 'center' }), selector);
   const p = await tab.centre(selector);
   await tab.touch('touchStart', [p.x, p.y]);
   await tab.touch('touchEnd');

@@ -452,9 +452,10 @@ test('at whole steps the map on screen is its canvas scaled by the step, fitted 
     // Spread from 20 to 120 page pixels: 6 times the fitted 3, held at the
     // largest, 14 (a cell 61 page pixels wide), then moved.
     { ...Phone, step: 14, pinch: { spread: [10, 60], by: [17.2, -9.1] } },
-    // A map between whole steps (2.83 device pixels per game pixel): zoomed
-    // it takes the largest whole step too.
-    { ...Phone, viewport: { width: 360, height: 640 }, step: 14, pinch: { spread: [10, 60], by: [-20.5, 0] } },
+    // A narrower phone: the map at 2, the whole step under the 2.83 that
+    // would fill the width; the fingers' 6 times that comes a hair short of
+    // 12, shown at 11.
+    { ...Phone, viewport: { width: 360, height: 640 }, step: 11, pinch: { spread: [10, 60], by: [-20.5, 0] } },
   ];
   for (const { step, pinch, ...options } of cases) {
     const ratio = options.deviceScaleFactor;
@@ -507,7 +508,8 @@ test('two fingers never spend, zoom the page beside the map, and a swipe from th
   await page.goto(session.server.url + '?again');
   await started(page);
   const touch = touchScreen(page);
-  await page.locator('#Selector10').scrollIntoViewIfNeeded();
+  // Clear of the tool line, which stays over the tray's foot.
+  await page.evaluate(() => document.getElementById('Selector10').scrollIntoView({ block: 'center' }));
   await page.tap('#Selector10');
   const before = await exportCity(page);
   // A finger drags across two cells; a second lands before the drag is bought,
