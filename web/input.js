@@ -338,7 +338,9 @@ export function listenToPointer(page) {
     page.drawButtons();
     page.show();
   }
-  content.addEventListener('click', (e) => {
+  // On the window, not the content area: on a touch screen the buttons sit
+  // in the phone's tray beside it.
+  content.parentNode.addEventListener('click', (e) => {
     const button = e.target.closest('.selector');
     if (button && e.button === 0) choose(Number(button.dataset.index));
   });

@@ -60,6 +60,10 @@ test('the phone layout: touch targets, readable text, the map on screen, upright
     assert.ok(found.map[0] >= 0 && found.map[1] >= 0 && found.map[2] <= found.room[0] && found.map[3] <= found.room[1],
       `${what}: the map at ${found.map} on ${found.room}`);
     assert.equal(found.zoom, 1, what);
+    // A tap on a tool in the tray chooses it.
+    await page.evaluate(() => document.getElementById('Selector14').scrollIntoView({ block: 'center' }));
+    await page.tap('#Selector14');
+    assert.equal(await page.getAttribute('#Selector14', 'aria-pressed'), 'true', what);
     assert.deepEqual(page.errors, []);
     await page.context().close();
   }
