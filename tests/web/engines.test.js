@@ -869,13 +869,21 @@ const Scenarios = {
     assert.equal(header(city).money, 1000000 - 4 * 2000);
     assert.deepEqual(await others(), fixed);
 
-    // Between whole steps the map is drawn a step larger and shrunk smoothly:
-    // from 2 device pixels per game pixel, 2.8 is drawn at 3.
+    // A little closer. In the phone's own layout (where the engine says its
+    // pointer is coarse) the map is fitted at 3 device pixels per game pixel
+    // and the fingers' 4.2 is the whole step 4, drawn square; in the window
+    // it is fitted at 2, and 2.8 is drawn a step larger, at 3, and shrunk
+    // smoothly.
     await pinchAt(tab, centreOf(place), 20, 28);
+    const phone = await tab.evaluate(() => document.body.classList.contains('phone-layout'));
     assert.deepEqual(await tab.evaluate(() => {
       const c = document.getElementById('pbSCREEN');
-      return [c.width, getComputedStyle(c).imageRendering];
-    }), [377 * 3, 'auto']);
+      return [c.width, getComputedStyle(c).imageRendering === 'auto'];
+    }), phone ? [377, false] : [377 * 3, true]);
+    if (phone) {
+      const shown = await tab.evaluate(() => document.getElementById('pbSCREEN').getBoundingClientRect().width * 3);
+      assert.ok(Math.abs(shown - 377 * 4) < 0.01, `${shown}`);
+    }
     await noErrors(tab);
     await tab.profile.close();
   },
