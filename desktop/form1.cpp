@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -74,6 +75,7 @@ Form1Window::Form1Window()
 void Form1Window::BuildMenu() {
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
+    file->setAccessibleName("File");
     const auto add = [&](const char* name, const char* text, auto run) {
         QAction* action = file->addAction(QString::fromUtf8(text));  // text: UTF-8
         action->setObjectName(name);
@@ -222,7 +224,10 @@ void Form1Window::BuildControls() {
                 button->setFixedSize(c.W, c.H);
                 button->move(c.X, c.Y);
                 buttons_[c.Tool] = button;
-                connect(button, &PaletteButton::Chosen, this, [this] {
+                connect(button, &PaletteButton::KeyInPalette, this,
+                        [this, tool = c.Tool](int key) { KeyInPalette(tool, key); });
+                connect(button, &PaletteButton::Chosen, this, [this, tool = c.Tool] {
+                    SetPaletteStop(tool, false);
                     for (PaletteButton* b : buttons_) b->update();
                     TellChosenTool();
                     AfterLogic();
@@ -231,9 +236,10 @@ void Form1Window::BuildControls() {
             }
         }
     }
-    // Tab goes round the map and then the palette in its own order.
+    // Tab goes from the map to the palette, one stop, and back.
     QWidget::setTabOrder(map_, buttons_[0]);
     for (size_t i = 1; i < buttons_.size(); ++i) QWidget::setTabOrder(buttons_[i - 1], buttons_[i]);
+    SetPaletteStop(Game::ToolGroups().front().Tools.front(), false);
     // New controls show every text of the game as it stands.
     ForgetShownTexts();
     SyncTexts();
@@ -403,13 +409,15 @@ bool Form1Window::event(QEvent* e) {
 }
 
 void Form1Window::SyncTexts() {
-    TakeChangedTexts([this](const std::string& caption) { setWindowTitle(Latin1(caption)); },
-                     [this](std::string_view name, const std::string& text) {
-                         const auto label = labels_.find(name);
-                         if (label == labels_.end()) return;
-                         label->second.Label->setText(Latin1(text));
-                         FitText(label->second.Label, label->second.TitleFont);
-                     });
+    TakeChangedTexts(
+        [this](const std::string& caption) { setWindowTitle(Latin1(caption)); },
+        [this](std::string_view name, const std::string& text) {
+            const auto label = labels_.find(name);
+            if (label == labels_.end()) return;
+            label->second.Label->setText(Latin1(text));
+            label->second.Label->setAccessibleName(Latin1(Game::SpokenLabel(name, text)));
+            FitText(label->second.Label, label->second.TitleFont);
+        });
 }
 
 // Assistive technology hears which palette button lost the chosen state and
@@ -425,6 +433,27 @@ void Form1Window::TellChosenTool() {
         QAccessible::updateAccessibility(&changed);
     }
     toldChosen_ = now;
+}
+
+void Form1Window::SetPaletteStop(int tool, bool focus) {
+    if (tool < 0 || tool >= static_cast<int>(buttons_.size())) return;
+    for (PaletteButton* b : buttons_) {
+        b->setFocusPolicy(b == buttons_[tool] ? Qt::TabFocus : Qt::NoFocus);
+    }
+    if (focus) buttons_[tool]->setFocus(Qt::TabFocusReason);
+}
+
+// Escape gives the keys back to the map; the other keys move the palette's
+// stop as the game's palette order says.
+void Form1Window::KeyInPalette(int tool, int key) {
+    if (key == Qt::Key_Escape) {
+        map_->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    const QString name = QKeySequence(key).toString(QKeySequence::PortableText);
+    if (const std::optional<int> to = Game::PaletteStep(tool, name.toStdString())) {
+        SetPaletteStop(*to, true);
+    }
 }
 
 // A handler of the game ran: show what it changed.

@@ -85,6 +85,9 @@ private:
     void SyncTexts();
     void ShowNotice();
     void TellChosenTool();
+    // The palette's one Tab stop: the button of tool, focused when focus.
+    void SetPaletteStop(int tool, bool focus);
+    void KeyInPalette(int tool, int key);
     void Centre();
 
     QWidget* content_ = nullptr;

@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "game/game.h"
@@ -67,6 +70,8 @@ void MapView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void MapView::mousePressEvent(QMouseEvent* e) {
+    if (keyed_) update();
+    keyed_ = false;
     Game::PointerPressed(ButtonCode(e->button()), HeldButtons(e->buttons()), e->position().x(),
                          e->position().y());
     Reported(e);
@@ -85,6 +90,8 @@ void MapView::keyPressEvent(QKeyEvent* e) {
         return;
     }
     e->accept();
+    keyed_ = true;
+    update();  // the ring moves with the cell
     Announce(Latin1(Game::PressMapKey(*key, e->modifiers().testFlag(Qt::ShiftModifier))));
     emit LogicRan();
 }
@@ -109,7 +116,33 @@ void MapView::focusOutEvent(QFocusEvent* e) {
     // Shift may come up after the focus has gone (Shift+Tab): the stroke ends
     // with the focus, or the map would paint on at the next arrow.
     if (Game::MapLostFocus()) emit LogicRan();
+    keyed_ = false;
+    update();
     SurfaceView::focusOutEvent(e);
+}
+
+// The keyboard cell's ring over the game's picture, in whole device pixels,
+// clipped to the map inside its frame.
+void MapView::paintEvent(QPaintEvent* e) {
+    SurfaceView::paintEvent(e);
+    if (!keyed_ || !hasFocus()) return;
+    const Game::Ring ring = Game::KeyboardRing();
+    QPainter p(this);
+    const qreal ratio = p.deviceTransform().m11();
+    const int line = std::max(1, static_cast<int>(std::floor(ratio + 1e-9)));
+    const QRect map = DeviceRect(p, QRect(Game::MapFrame, Game::MapFrame, Game::MapW, Game::MapH));
+    const QRect outer = DeviceRect(p, QRect(ring.X, ring.Y, ring.W, ring.H));
+    DevicePainting device(p);
+    p.setClipRect(map);
+    const auto frame = [&p, line](const QRect& r, int rgb) {
+        const QColor colour = QColor::fromRgb(static_cast<QRgb>(rgb));
+        p.fillRect(r.left(), r.top(), r.width(), line, colour);
+        p.fillRect(r.left(), r.bottom() - line + 1, r.width(), line, colour);
+        p.fillRect(r.left(), r.top(), line, r.height(), colour);
+        p.fillRect(r.right() - line + 1, r.top(), line, r.height(), colour);
+    };
+    frame(outer, ring.Dark);
+    frame(outer.adjusted(line, line, -line, -line), ring.Light);
 }
 
 // Qt 6.4 has no announcement event: the sentence becomes the description,

@@ -26,8 +26,12 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     // A raw pointer fact, then the window shows what it changed.
     void Reported(QMouseEvent* e);
+    // Played by keys since the pointer last pressed it: the keyboard cell
+    // wears its ring while the map has the focus.
+    bool keyed_ = false;
 };

@@ -143,6 +143,12 @@ public:
         s.checked = Game::ToolChosen(Button()->Index());
         return s;
     }
+    // The name says the tool, its look and its price: a description
+    // (Qt's falls back to the tooltip) would only say them again.
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) return {};
+        return QAccessibleWidget::text(t);
+    }
     QStringList actionNames() const override {
         return QStringList(pressAction()) + QAccessibleWidget::actionNames();
     }
@@ -178,11 +184,11 @@ PaletteButton::PaletteButton(QWidget* parent, int index) : SurfaceView(parent, 0
     }();
     (void)factoryInstalled;
     setMouseTracking(true);
-    // Tab reaches it; a click does not take the focus from the map.
-    setFocusPolicy(Qt::TabFocus);
+    // The palette is one Tab stop (the window gives it to one button at a
+    // time); a click does not take the focus from the map.
+    setFocusPolicy(Qt::NoFocus);
     setToolTip(Latin1(Game::ToolTip(index)));
     setAccessibleName(Latin1(Game::ToolAccessibleName(index)));
-    setAccessibleDescription(Latin1(Game::ToolTip(index)));
 }
 
 void PaletteButton::Choose() {
@@ -245,6 +251,19 @@ void PaletteButton::keyPressEvent(QKeyEvent* e) {
             if (plain) {
                 e->accept();
                 Choose();
+                return;
+            }
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Escape:
+            if (plain) {
+                e->accept();
+                emit KeyInPalette(e->key());
                 return;
             }
             break;

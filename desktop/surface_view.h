@@ -55,8 +55,8 @@ private:
     QPainter& p_;
 };
 
-// One palette button, of tool i: a focus stop of its own, chosen by a left
-// click or by Enter or Space while it has the focus.
+// One palette button, of tool i: chosen by a left click or by Enter or Space
+// while it has the focus. The arrows, Home, End and Escape are the palette's.
 class PaletteButton : public SurfaceView {
     Q_OBJECT
 public:
@@ -68,6 +68,8 @@ public:
 signals:
     // The button's tool was chosen: every button's border may change.
     void Chosen();
+    // A key that moves through the palette or leaves it (Qt::Key_...).
+    void KeyInPalette(int key);
 
 protected:
     void paintEvent(QPaintEvent*) override;

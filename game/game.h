@@ -111,6 +111,17 @@ void ShiftReleased();
 // (Shift may come up elsewhere, after Shift+Tab). True when that changed
 // something.
 bool MapLostFocus();
+// The keyboard cell's ring, in the map view's coordinates (its frame
+// included). While the map is played by keys a shell draws it over the map's
+// picture, and only then: a dark line along the cell's edge and a light one
+// just inside it, so that one of the two stands at 3:1 or more against any
+// land, road or building under it. The pointer never sees it, and the mouse's
+// cursor keeps its own colours. Colours as 0xRRGGBB.
+struct Ring {
+    int X, Y, W, H;  // the dark line's outer edge
+    int Dark, Light;
+};
+Ring KeyboardRing();
 // How assistive technology knows the map: its name, what its keys do, and
 // both in one sentence for a reader that reads no description.
 extern const char* const MapSpokenName;
@@ -126,6 +137,21 @@ bool ToolChosen(int tool);
 int ChosenTool();
 std::string ToolTip(int tool);
 std::string ToolAccessibleName(int tool);
+// The order the keys go through the palette, group by group (small zones,
+// roads, big buildings, safety, free): rows of tools, each group a row or
+// more, left to right. One row of the palette as the keys see it.
+struct ToolGroup {
+    const char* Name;        // "Small zones"...
+    std::vector<int> Tools;  // in reading order
+};
+const std::vector<ToolGroup>& ToolGroups();
+// The palette is one Tab stop, moved through by keys named as for
+// MapKeyNamed ("ArrowLeft" or "Left", "Home", "End"): from the tool whose
+// button has the focus, the tool a key goes to. Left and Right step through
+// the groups in order, Up and Down go to the group before or after (the
+// button at the same place in it, or its last), Home and End to the ends;
+// none goes round. nullopt for a key that is not the palette's.
+std::optional<int> PaletteStep(int tool, std::string_view keyName);
 
 // A picture: W x H pixels, each 0x00BBGGRR, row by row.
 struct Picture {
@@ -167,6 +193,9 @@ std::span<const Control> WindowControls();
 // The font sizes, in pixels, to try for a label's text until one fits its
 // box: from the label's own size down. A shell measures.
 std::span<const int> LabelFontSteps(bool titleFont);
+// A label the game writes as assistive technology names it: its value
+// with the caption the window shows beside or above it ("Population 28").
+std::string SpokenLabel(std::string_view controlName, std::string_view text);
 
 // The File menu's words. New city asks this first; the answer yes runs
 // OnNewCityCommand.

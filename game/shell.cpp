@@ -12,6 +12,7 @@
 #include "core/platform.h"
 #include "core/savefile.h"
 #include "core/state.h"
+#include "core/tools.h"
 #include "game/frame.h"
 #include "game/game.h"
 #include "game/monthly.h"
@@ -226,6 +227,11 @@ bool MapLostFocus() {
     return true;
 }
 
+Ring KeyboardRing() {
+    return {
+        MapFrame + KeyCol * CellPx, MapFrame + KeyRow * CellPx, CellPx, CellPx, 0x000000, 0xffffff};
+}
+
 const char* const MapSpokenName = "City map";
 const char* const MapKeysHelp =
     "Arrows move, Enter builds, Delete bulldozes, Shift with arrows paints";
@@ -252,6 +258,68 @@ std::string ToolTip(int tool) {
 
 std::string ToolAccessibleName(int tool) {
     return ::ToolAccessibleName(static_cast<int16_t>(tool));
+}
+
+const std::vector<ToolGroup>& ToolGroups() {
+    static const std::vector<ToolGroup> groups = [] {
+        // Each group is a frame's buttons; the big buildings' frame also holds
+        // the safety buildings, a group of their own.
+        struct Source {
+            const char* Name;
+            std::string_view Frame;
+            bool Safety;
+        };
+        constexpr Source sources[] = {{"Small zones", "Frame1", false},
+                                      {"Roads", "Frame3", false},
+                                      {"Big buildings", "Frame2", false},
+                                      {"Safety", "Frame2", true},
+                                      {"Free", "Frame5", false}};
+        std::vector<ToolGroup> made;
+        for (const Source& source : sources) {
+            std::vector<const LayoutControl*> buttons;
+            for (const LayoutControl& c : WindowLayout) {
+                if (c.Kind != ::ControlKind::PaletteButton || source.Frame != c.Parent) continue;
+                const ToolCategory category = Tools[static_cast<size_t>(c.Selector)].Category;
+                const bool safety =
+                    category == ToolCategory::Police || category == ToolCategory::Fire;
+                if (safety == source.Safety) buttons.push_back(&c);
+            }
+            // Reading order: row by row, left to right.
+            std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) {
+                return std::pair(a->Y, a->X) < std::pair(b->Y, b->X);
+            });
+            ToolGroup group{source.Name, {}};
+            for (const LayoutControl* c : buttons) group.Tools.push_back(c->Selector);
+            made.push_back(std::move(group));
+        }
+        return made;
+    }();
+    return groups;
+}
+
+std::optional<int> PaletteStep(int tool, std::string_view keyName) {
+    const std::vector<ToolGroup>& groups = ToolGroups();
+    std::vector<int> order;
+    size_t group = 0, place = 0, at = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        for (size_t i = 0; i < groups[g].Tools.size(); ++i) {
+            if (groups[g].Tools[i] == tool) group = g, place = i, at = order.size();
+            order.push_back(groups[g].Tools[i]);
+        }
+    }
+    const auto inGroup = [&](size_t g) {
+        return groups[g].Tools[std::min(place, groups[g].Tools.size() - 1)];
+    };
+    const auto named = [&](std::initializer_list<std::string_view> names) {
+        return std::find(names.begin(), names.end(), keyName) != names.end();
+    };
+    if (named({"ArrowLeft", "Left"})) return order[at == 0 ? 0 : at - 1];
+    if (named({"ArrowRight", "Right"})) return order[std::min(at + 1, order.size() - 1)];
+    if (named({"ArrowUp", "Up"})) return inGroup(group == 0 ? 0 : group - 1);
+    if (named({"ArrowDown", "Down"})) return inGroup(std::min(group + 1, groups.size() - 1));
+    if (named({"Home"})) return order.front();
+    if (named({"End"})) return order.back();
+    return std::nullopt;
 }
 
 Picture PictureOf(std::string_view controlName) {
@@ -294,6 +362,31 @@ std::span<const int> LabelFontSteps(bool titleFont) {
     static constexpr int Title[] = {9, 8};
     if (titleFont) return Title;
     return Plain;
+}
+
+std::string SpokenLabel(std::string_view controlName, std::string_view text) {
+    struct Named {
+        std::string_view Control;
+        const char* Caption;
+    };
+    // The Status panel's captions, and the city's figures under their pictures.
+    static constexpr Named captions[] = {
+        {"lblZone", "Zone"},
+        {"lblZNum", "Zone title"},
+        {"lblLV", "Land value"},
+        {"lblSPOP", "Population"},
+        {"lblGrowth", "Growth"},
+        {"lblPOP", "City population"},
+        {"lblINCOME", "Income this year"},
+        {"lblINCOME2", "Income last year"},
+    };
+    for (const Named& n : captions) {
+        if (n.Control != controlName) continue;
+        std::string spoken = n.Caption;
+        if (!text.empty()) spoken.append(" ").append(text);
+        return spoken;
+    }
+    return std::string(text);
 }
 
 const char* const NewCityQuestion =

@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -82,18 +84,37 @@ TEST_F(KeyWindow, ArrowsThenReturnBuildTheChosenToolOnANewCity) {
         << form->windowTitle().toStdString();
 }
 
-TEST_F(KeyWindow, TabGoesRoundTheMapAndThePaletteInItsOrder) {
+// The palette is one Tab stop each way; inside it the arrows, Home and End
+// go by the game's palette order, and Escape gives the keys back to the map.
+TEST_F(KeyWindow, ThePaletteIsOneTabStopWalkedByArrowsAndLeftByEscape) {
     for (const bool back : {false, true}) {
         SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        const Qt::KeyboardModifiers mods = back ? Qt::ShiftModifier : Qt::NoModifier;
         ASSERT_EQ(Focused(), form->MapViewWidget());
-        for (int step = 0; step <= SelectorCount; ++step) {
-            Key(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
-            const int want = back ? SelectorCount - 1 - step : step;
-            QWidget* expected = step == SelectorCount ? static_cast<QWidget*>(form->MapViewWidget())
-                                                      : form->ToolButton(want);
-            ASSERT_EQ(Focused(), expected) << "after " << step + 1 << " presses";
-        }
+        Key(Qt::Key_Tab, mods);
+        ASSERT_EQ(Focused(), form->ToolButton(0));
+        Key(Qt::Key_Tab, mods);
+        ASSERT_EQ(Focused(), form->MapViewWidget());
     }
+    Key(Qt::Key_Tab);
+    const struct {
+        Qt::Key Key;
+        int Tool;
+    } walk[] = {
+        {Qt::Key_Left, 0},  {Qt::Key_Right, 1}, {Qt::Key_Down, 11}, {Qt::Key_Down, 22},
+        {Qt::Key_Down, 32}, {Qt::Key_Up, 22},   {Qt::Key_End, 36},  {Qt::Key_Right, 36},
+        {Qt::Key_Home, 0},  {Qt::Key_Up, 0},
+    };
+    for (const auto& w : walk) {
+        Key(w.Key);
+        EXPECT_EQ(Focused(), form->ToolButton(w.Tool)) << QTest::toString(w.Key);
+    }
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Focused(), form->MapViewWidget());
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Focused(), form->ToolButton(10)) << "the stop stays where the keys left it";
+    EXPECT_EQ(CurrentTool.Kind, 0) << "moving chooses nothing";
 }
 
 TEST_F(KeyWindow, EnterOrSpaceOnAPaletteButtonChoosesItsTool) {
@@ -155,7 +176,7 @@ TEST_F(KeyWindow, ShiftWithArrowsPaintsUntilShiftComesUp) {
     KeyWithShiftHeld(Qt::Key_Down);
     EXPECT_EQ(Map(18, 13).Kind, 14);
     KeyWithShiftHeld(Qt::Key_Tab);
-    EXPECT_EQ(Focused(), form->ToolButton(SelectorCount - 1));
+    EXPECT_EQ(Focused(), form->ToolButton(14)) << "the tool the mouse chose holds the stop";
     EXPECT_FALSE(KeyPainting);
     EXPECT_FALSE(MapHoldsPointer);
     Shift(false, Win());
@@ -201,6 +222,73 @@ TEST_F(KeyWindow, ThePaletteButtonWithTheFocusWearsADottedRing) {
     EXPECT_TRUE(b->grab().toImage() == before) << "the ring goes with the focus";
 }
 
+namespace {
+
+double Luminance(QRgb c) {
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double Contrast(QRgb a, QRgb b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// Played by keys, the map rings its cell over the game's picture: every land
+// pixel under the ring has one of its lines at 3:1 or more against it, in
+// every season; a press of the mouse takes the ring away.
+TEST_F(KeyWindow, TheKeyboardCellWearsARingSeenInEverySeason) {
+    MapView* map = form->MapViewWidget();
+    Key(Qt::Key_Right);
+    for (int16_t season = 1; season <= 4; ++season) {
+        SCOPED_TRACE(season);
+        Season = season;
+        Game::DrawNow();
+        form->SyncFromLogic();
+        const QImage game = map->Image();
+        const QImage shown = map->grab().toImage();
+        const Game::Ring ring = Game::KeyboardRing();
+        ASSERT_EQ(ring.X, Game::MapFrame + 15 * Game::CellPx);
+        // The dark line along the cell's edge, the light one just inside.
+        const QRgb dark = shown.pixel(ring.X, ring.Y), light = shown.pixel(ring.X + 1, ring.Y + 1);
+        EXPECT_GE(Contrast(dark, light), 3.0);
+        for (int i = 0; i < ring.W; ++i) {
+            for (const auto& [x, y] : {std::pair{ring.X + i, ring.Y},
+                                       {ring.X, ring.Y + i},
+                                       {ring.X + i, ring.Y + ring.H - 1},
+                                       {ring.X + ring.W - 1, ring.Y + i}}) {
+                EXPECT_EQ(shown.pixel(x, y), dark) << x << "," << y;
+                const QRgb land = game.pixel(x - Game::MapFrame, y - Game::MapFrame);
+                EXPECT_GE(std::max(Contrast(dark, land), Contrast(light, land)), 3.0)
+                    << x << "," << y;
+            }
+        }
+        for (int i = 1; i < ring.W - 1; ++i) EXPECT_EQ(shown.pixel(ring.X + i, ring.Y + 1), light);
+    }
+    const QPoint elsewhere(Game::MapFrame + 3, Game::MapFrame + 3);
+    QTest::mouseClick(map, Qt::RightButton, {}, elsewhere);
+    const QImage after = map->grab().toImage();
+    const Game::Ring ring = Game::KeyboardRing();
+    EXPECT_EQ(after.pixel(ring.X + 4, ring.Y),
+              map->Image().pixel(ring.X + 4 - Game::MapFrame, ring.Y - Game::MapFrame));
+}
+
+// The figures the game writes are named with their captions.
+TEST_F(KeyWindow, EachFigureIsNamedWithItsCaption) {
+    for (const char* name : {"lblPOP", "lblSPOP", "lblINCOME"}) {
+        QAccessibleInterface* label = QAccessible::queryAccessibleInterface(form->LabelNamed(name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(QAccessible::Name).toStdString(),
+                  Game::SpokenLabel(name, form->LabelNamed(name)->text().toStdString()));
+        EXPECT_NE(label->text(QAccessible::Name), form->LabelNamed(name)->text());
+    }
+}
+
 TEST_F(KeyWindow, AssistiveTechnologyReadsEveryControlsName) {
     QAccessibleInterface* map = QAccessible::queryAccessibleInterface(form->MapViewWidget());
     ASSERT_NE(map, nullptr);
@@ -212,7 +300,8 @@ TEST_F(KeyWindow, AssistiveTechnologyReadsEveryControlsName) {
         QAccessibleInterface* b = QAccessible::queryAccessibleInterface(form->ToolButton(i));
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->text(QAccessible::Name).toStdString(), ToolAccessibleName(i)) << i;
-        EXPECT_EQ(b->text(QAccessible::Description).toStdString(), ToolTip(i)) << i;
+        // The name says all the tooltip says: nothing is said twice.
+        EXPECT_EQ(b->text(QAccessible::Description), "") << i;
         EXPECT_EQ(b->role(), QAccessible::Button) << i;
         EXPECT_EQ(b->state().checked, SelectorBorder[i] == 1) << i;
         names.insert(b->text(QAccessible::Name));

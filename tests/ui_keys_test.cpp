@@ -103,6 +103,26 @@ TEST_F(MapKeys, ShiftWithTheArrowsPaintsUntilShiftComesUp) {
     EXPECT_EQ(Money, 1000000 - 6 * 2000);
 }
 
+// Each painted step says what it built and the funds after it, or that it
+// built nothing there.
+TEST_F(MapKeys, EachPaintedStepSaysWhatItBuiltAndTheFunds) {
+    SelectTool(14);
+    Keys({MapKey::Right}, true);
+    EXPECT_EQ(KeyAnnouncement,
+              "Built Road: straight at column 15, row 13. Built Road: straight at column 16, "
+              "row 13. Funds $996,000.");
+    Keys({MapKey::Right}, true);
+    EXPECT_EQ(KeyAnnouncement, "Built Road: straight at column 17, row 13. Funds $994,000.");
+    Keys({MapKey::ShiftUp});
+    // Back over the road just built: the stroke builds nothing, and says so.
+    Keys({MapKey::Left}, true);
+    const std::string nothing = "Nothing built at column 16, row 13. ";
+    EXPECT_EQ(KeyAnnouncement, nothing + "Funds $994,000.");
+    // A plain move says the cell again.
+    Keys({MapKey::Left});
+    EXPECT_EQ(KeyAnnouncement.rfind("Column 15, row 13: ", 0), 0u) << KeyAnnouncement;
+}
+
 TEST(ToolNames, EveryButtonHasANameOfItsOwnThatStartsWithItsTooltipName) {
     std::set<std::string> names;
     for (int16_t i = 0; i < SelectorCount; ++i) {

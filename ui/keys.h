@@ -32,5 +32,5 @@ void ReportMapKey(MapKey key, bool shift);
 
 // What the last key did, in words, for a screen reader: the cell and the
 // Status panel after a move ("Column 15, row 13: Residential, ..."), what was
-// built or cleared and the money after Build or Bulldoze.
+// built or cleared and the money after Build, Bulldoze or a painted step.
 extern std::string KeyAnnouncement;

@@ -152,6 +152,13 @@ export function makeBridge() {
     // Shift came up over the map; the map lost the focus.
     shiftReleased: () => Module._VerdlowShiftReleased(),
     mapLostFocus: () => Module._VerdlowMapLostFocus(),
+    // The keyboard cell's ring: { x, y, w, h } in the map view's
+    // coordinates, its dark and light colours as 0xRRGGBB.
+    keyboardRing() {
+      const at = Module._VerdlowKeyboardRing() >> 2;
+      const [x, y, w, h, dark, light] = Module.HEAP32.subarray(at, at + 6);
+      return { x, y, w, h, dark, light };
+    },
     onMap: (x, y) => Module._VerdlowOnMap(x, y) === 1,
     // The months' speed: its index in names.speeds, chosen from the menu,
     // changed by a command ('pause', 'faster', 'slower'), the command of a

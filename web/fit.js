@@ -18,10 +18,13 @@ export function pixelScale(wanted) {
 }
 
 // Fits win and the tool bar under it to the page now and from then on;
-// setScale(scale) hears the scale taken (pixelScale's). Returns the fitting,
-// for a window whose size changed.
-export function fitToScreen(win, toolBar, setScale) {
+// setScale(scale) hears the scale taken (pixelScale's). arrange(), when it
+// returns a scale, has laid the page out its own way (the phone's) and the
+// window is not fitted. Returns the fitting, for a window whose size changed.
+export function fitToScreen(win, toolBar, setScale, arrange = () => null) {
   function fit() {
+    const arranged = arrange();
+    if (arranged) return setScale(arranged);
     const ratio = window.devicePixelRatio || 1;
     const page = document.documentElement;
     const size = { w: win.offsetWidth, h: win.offsetHeight };

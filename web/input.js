@@ -14,8 +14,13 @@ export function listenToPointer(page) {
   const zoom = page.zoom;
   // A touch held this long is a look: lifting it builds or clears nothing.
   const TapMs = 500;
-  // A finger that moves further than this (in page pixels) paints.
+  // A finger that moves further than this (in page pixels) paints, or on a
+  // zoomed map pans it.
   const TouchSlop = 6;
+  // A second tap this soon after the first, and this close, is a double tap:
+  // it zooms, as on every phone's map, and builds nothing.
+  const DoubleTapMs = 300;
+  const DoubleTapPx = 30;
 
   let names = null;  // the game's names, once the map is listened to
 
@@ -121,11 +126,12 @@ export function listenToPointer(page) {
   // A touch never buys or clears by accident. A finger on a cell shows it as
   // a hovering mouse does (the cursor and the Status panel): a tap only
   // looks, and a tap on the cell already shown builds there, or in Bulldoze
-  // mode clears it. A finger dragged paints from where it touched; one held
-  // still only looks, and so does one dragged after it was held or in
-  // Bulldoze mode, showing the cells it passes. Two fingers on the map pinch
-  // and pan it; a second finger anywhere ends what the first began, and
-  // nothing plays again until all are lifted.
+  // mode clears it; a quick second tap zooms instead. A finger dragged paints
+  // from where it touched, but on a zoomed map it pans unless it began on the
+  // cell shown; one held still only looks, and so does one dragged after it
+  // was held or in Bulldoze mode, showing the cells it passes. Two fingers on
+  // the map pinch and pan it; a second finger anywhere ends what the first
+  // began, and nothing plays again until all are lifted.
   const SecondFingerMs = 150;  // a drag this young may be the start of a pinch
 
   let shownCell = '';  // the cell the last tap showed
@@ -135,6 +141,8 @@ export function listenToPointer(page) {
   let pinch = null;  // the two fingers that pinch the map, by id
   let bulldozing = false;
   let hinted = false;  // the hint on how to build was given this session
+  let lastTap = null;  // { at, x, y }: when and where the last tap ended
+  let pendingPress = 0;  // the build or clearing of a tap, until no double tap came
 
   const cellOf = (x, y) => {
     const c = names.map.cell, f = names.map.frame;
@@ -191,8 +199,15 @@ export function listenToPointer(page) {
       clearTimeout(touch.hold);
       // A finger held first, or any in Bulldoze mode, looks along its way.
       touch.mode = bulldozing || touch.mode === 'held' ? 'look' : 'moved';
+      if (touch.mode === 'moved' && zoom.zoomed() && !touch.shown) {
+        touch.mode = 'pan';
+        zoom.dragStart(touch.from);
+        report('overOtherControl', 0, 0, 0, 0);
+      }
     }
-    if (touch.mode === 'moved') {
+    if (touch.mode === 'pan') {
+      zoom.dragMove(pagePoint(e));
+    } else if (touch.mode === 'moved') {
       touch.path.push(pt);
       if (!touch.young) startPaint();
     } else if (touch.mode === 'paint') {
@@ -218,18 +233,42 @@ export function listenToPointer(page) {
     if (!touch) return;
     const t = takeTouch();
     if (t.mode === 'paint') report('up', names.buttons.left, 0, t.x0, t.y0);
+    if (t.mode === 'pan') zoom.pinchEnd();
   }
 
   function touchUp(e) {
     if (!touch || e.pointerId !== touch.id) return;
     if (touch.mode === 'moved') startPaint();
     const t = takeTouch();
+    if (t.mode === 'pan') {
+      zoom.pinchEnd();
+      shownCell = '';
+      return;
+    }
+    const at = pagePoint(e);
+    const tap = t.mode === 'wait';
+    const now = performance.now();
+    const double = tap && lastTap !== null && now - lastTap.at < DoubleTapMs &&
+      Math.hypot(at.x - lastTap.x, at.y - lastTap.y) < DoubleTapPx;
+    lastTap = tap && !double ? { at: now, x: at.x, y: at.y } : null;
+    if (double) {
+      clearTimeout(pendingPress);
+      zoom.stepAt(at);
+      shownCell = '';
+      report('overOtherControl', 0, 0, 0, 0);
+      return;
+    }
     if (t.mode === 'paint') {
       const pt = viewPoint(e);
       report('up', names.buttons.left, 0, pt.x, pt.y);
-    } else if (t.mode === 'wait' && t.shown) {
-      acted();
-      press(bulldozing ? names.buttons.right : names.buttons.left, t.x0, t.y0);
+    } else if (tap && t.shown) {
+      // Only once no second tap came: that one would make it a double tap.
+      const button = bulldozing ? names.buttons.right : names.buttons.left;
+      clearTimeout(pendingPress);
+      pendingPress = setTimeout(() => {
+        acted();
+        press(button, t.x0, t.y0);
+      }, DoubleTapMs);
     }
     // A tap, a held finger or a look shows the cell it ended on.
     if (t.mode !== 'paint') shownCell = t.cell;
@@ -299,7 +338,9 @@ export function listenToPointer(page) {
     page.drawButtons();
     page.show();
   }
-  content.addEventListener('click', (e) => {
+  // On the window, not the content area: on a touch screen the buttons sit
+  // in the phone's tray beside it.
+  content.parentNode.addEventListener('click', (e) => {
     const button = e.target.closest('.selector');
     if (button && e.button === 0) choose(Number(button.dataset.index));
   });

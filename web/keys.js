@@ -1,11 +1,12 @@
 // The keyboard: the map played by its keys under the desktop's rules, the
-// palette's buttons as focus stops, and what a screen reader hears after each
-// key on the map.
+// palette as one focus stop moved through by the arrows, and what a screen
+// reader hears after each key on the map.
 
 // page: { game, view: { frame } (the map view, once built), playing() (the
 // game has started and not ended), show() (shows what the game changed),
 // say(text) (tells a screen reader), choose(index) (chooses a tool, as a
-// click on its button does) }. The map and the palette are listened to once they are
+// click on its button does), showRing(on) (rings the keyboard cell over the
+// map, or not) }. The map and the palette are listened to once they are
 // built (listen).
 export function listenToKeys(page) {
   const game = page.game;
@@ -22,9 +23,13 @@ export function listenToKeys(page) {
     map.setAttribute('aria-label', names.map.spokenName);
     // The map opens with the focus and no ring (see listen); a key shows the
     // ring, a press of the pointer hides it again.
-    map.addEventListener('pointerdown', () => map.classList.remove('keyed'));
+    const keyed = (on) => {
+      map.classList.toggle('keyed', on);
+      page.showRing(on);
+    };
+    map.addEventListener('pointerdown', () => keyed(false));
     map.addEventListener('keydown', (e) => {
-      map.classList.add('keyed');
+      keyed(true);
       const key = mapKeyOf(e);
       if (key === null) return;
       // Arrows and Space would scroll, Backspace might go back.
@@ -41,27 +46,55 @@ export function listenToKeys(page) {
       page.show();
     });
     map.addEventListener('blur', () => {
-      map.classList.remove('keyed');
+      keyed(false);
       if (!page.playing()) return;
       game.mapLostFocus();
       page.show();
     });
   }
 
-  // Each button a focus stop in the palette's order, named for assistive
-  // technology; Enter or Space chooses it, as a click does.
-  function listenToPalette(buttons) {
+  // The palette is one focus stop: the arrows, Home and End move it through
+  // the groups as the game orders them, Enter or Space chooses, as a click
+  // does, and Escape goes back to the map. A tool chosen by the pointer
+  // gives the keys back to the map and takes the stop.
+  function listenToPalette(buttons, steps, map, first) {
+    const byTool = new Map(buttons.map((b) => [Number(b.canvas.dataset.index), b.canvas]));
+    // Nothing to add to a name that says the tool, its look and its price
+    // (the tooltip would be read again as the description otherwise).
+    const none = document.createElement('span');
+    none.id = 'noDescription';
+    none.hidden = true;
+    document.body.append(none);
+    const stop = (tool, focus) => {
+      for (const [t, canvas] of byTool) canvas.tabIndex = t === tool ? 0 : -1;
+      if (focus) byTool.get(tool).focus();
+    };
     for (const button of buttons) {
       const canvas = button.canvas;
-      canvas.tabIndex = 0;
+      const tool = Number(canvas.dataset.index);
       canvas.setAttribute('role', 'button');
       canvas.setAttribute('aria-label', button.name);
+      canvas.setAttribute('aria-describedby', none.id);
       canvas.addEventListener('keydown', (e) => {
-        if ((e.key !== 'Enter' && e.key !== ' ') || chord(e)) return;
-        e.preventDefault();
-        page.choose(Number(canvas.dataset.index));
+        if (chord(e) || e.shiftKey) return;
+        if (e.key === 'Enter' || e.key === ' ') {
+          e.preventDefault();
+          page.choose(tool);
+        } else if (e.key === 'Escape') {
+          e.preventDefault();
+          map.focus();
+        } else if (steps[e.key]) {
+          e.preventDefault();
+          stop(steps[e.key][tool], true);
+        }
+      });
+      canvas.addEventListener('click', (e) => {
+        if (e.detail === 0) return;
+        stop(tool, false);
+        map.focus({ focusVisible: false });
       });
     }
+    stop(first, false);
   }
 
   return {
@@ -71,8 +104,10 @@ export function listenToKeys(page) {
     listen(names) {
       const map = page.view.frame.querySelector('canvas');
       listenToMap(names, map);
-      listenToPalette(names.layout.filter((c) => c.kind === 'button')
-        .map((c) => ({ canvas: document.getElementById(c.name), name: c.accessibleName })));
+      const first = names.toolGroups[0].tools[0];
+      const buttons = names.layout.filter((c) => c.kind === 'button')
+        .map((c) => ({ canvas: document.getElementById(c.name), name: c.accessibleName }));
+      listenToPalette(buttons, names.paletteSteps, map, first);
       if (!document.activeElement || document.activeElement === document.body) {
         map.focus({ focusVisible: false });
       }

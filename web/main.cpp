@@ -136,6 +136,8 @@ void LayoutRow(JsonObject& row, const Game::Control& c) {
         .Bool("bordered", c.Bordered)
         .Bool("shows", c.ShowsText)
         .Bool("titleFont", c.TitleFont);
+    // What assistive technology says before a text the game writes.
+    if (c.ShowsText) row.String("spokenCaption", Latin1ToUtf8(Game::SpokenLabel(c.Name, "")));
     if (c.Colour >= 0) {
         char colour[8];
         std::snprintf(colour, sizeof colour, "#%06x", c.Colour & 0xFFFFFF);
@@ -209,6 +211,27 @@ std::string NamesJson() {
                 .Number("up", static_cast<int>(PageFact::ButtonUp))
                 .Number("lost", static_cast<int>(PageFact::Lost))
                 .Number("overOtherControl", static_cast<int>(PageFact::OverOtherControl));
+        });
+        // The palette's groups, and where each key of the palette goes from
+        // each tool, by the key's name.
+        names.Array("toolGroups", [](JsonArray& groups) {
+            for (const Game::ToolGroup& g : Game::ToolGroups()) {
+                groups.Object([&g](JsonObject& group) {
+                    group.String("name", g.Name).Array("tools", [&g](JsonArray& tools) {
+                        for (const int t : g.Tools) tools.Number(t);
+                    });
+                });
+            }
+        });
+        names.Object("paletteSteps", [](JsonObject& steps) {
+            for (const char* key :
+                 {"ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End"}) {
+                steps.Array(key, [key](JsonArray& to) {
+                    for (int t = 0; t < Game::ToolCount; ++t) {
+                        to.Number(Game::PaletteStep(t, key).value_or(t));
+                    }
+                });
+            }
         });
         names.Array("layout", [](JsonArray& layout) {
             for (const Game::Control& c : Game::WindowControls()) {
@@ -381,6 +404,14 @@ EMSCRIPTEN_KEEPALIVE void VerdlowShiftReleased() {
 EMSCRIPTEN_KEEPALIVE void VerdlowMapLostFocus() {
     Game::MapLostFocus();
     NoteTexts();
+}
+// The keyboard cell's ring: x, y, w, h in the map view's coordinates, the
+// dark and the light colour as 0xRRGGBB.
+EMSCRIPTEN_KEEPALIVE const int32_t* VerdlowKeyboardRing() {
+    static int32_t ring[6];
+    const Game::Ring r = Game::KeyboardRing();
+    ring[0] = r.X, ring[1] = r.Y, ring[2] = r.W, ring[3] = r.H, ring[4] = r.Dark, ring[5] = r.Light;
+    return ring;
 }
 EMSCRIPTEN_KEEPALIVE int VerdlowOnMap(double x, double y) {
     return Game::OnMap(x, y) ? 1 : 0;

@@ -38,9 +38,31 @@ export function dropDown(titleId, menuId, altLetter, mnemonics) {
   menus.push(openMenu);
 
   title.addEventListener('click', () => openMenu(list.hidden));
-  document.addEventListener('pointerdown', (e) => {
-    if (!list.hidden && !e.target.closest('.menubar')) openMenu(false);
-  });
+  // An open menu takes the next press, as menus do: a press anywhere else
+  // closes it and does nothing more, with every pointer. Heard first, and
+  // the rest of that press (its moves, release and click) goes nowhere.
+  let swallowed = null;  // the pointer whose press closed the menu, until its next press
+  window.addEventListener('pointerdown', (e) => {
+    swallowed = null;
+    if (list.hidden || e.target.closest('.menubar')) return;
+    openMenu(false);
+    swallowed = e.pointerId;
+    e.stopImmediatePropagation();
+    e.preventDefault();
+  }, true);
+  const ofThatPress = (e) => {
+    if (swallowed === null) return false;
+    if (e.type === 'click' || e.type === 'contextmenu') return e.detail > 0 || e.type === 'contextmenu';
+    if (e.pointerId !== undefined && e.pointerId !== swallowed) return false;
+    return e.type !== 'pointermove' || e.buttons !== 0;
+  };
+  for (const type of ['pointermove', 'pointerup', 'pointercancel', 'click', 'contextmenu', 'mousedown', 'mouseup']) {
+    window.addEventListener(type, (e) => {
+      if (!ofThatPress(e)) return;
+      e.stopImmediatePropagation();
+      if (e.cancelable && type !== 'pointerup') e.preventDefault();
+    }, true);
+  }
   document.addEventListener('keydown', (e) => {
     if (e.altKey && e.key.toLowerCase() === altLetter) {
       e.preventDefault();

@@ -11,6 +11,7 @@ import { listenToShare } from './share.js';
 import { makeStorage } from './storage.js';
 import { listenToSpeed } from './speed.js';
 import { makeTabLock } from './tablock.js';
+import { makePhoneLayout } from './phone.js';
 import { makeWindow } from './window.js';
 import { makeZoom } from './zoom.js';
 
@@ -21,11 +22,18 @@ const toolBar = $('toolBar');
 const game = makeBridge();
 const view = makeWindow(game);
 const zoom = makeZoom(view.view, view.setMapStep);
+const session = { names: null, started: false, ended: false };
+const phone = makePhoneLayout(win, toolBar);
 const fit = fitToScreen(win, toolBar, (scale) => {
   view.setStep(scale.canvas);
   zoom.fit(scale);
+}, () => {
+  const was = phone.active();
+  const scale = phone.arrange(session.names, view.view);
+  // The pictures again at the steps of the layout taken.
+  if (session.started && (was || phone.active())) view.redraw();
+  return scale;
 });
-const session = { names: null, started: false, ended: false };
 const playing = () => session.started && !session.ended;
 
 // What the game changed since it was last shown: texts, then the map.
@@ -43,7 +51,8 @@ const input = listenToPointer({
   game, content: view.content, view: view.view, zoom, playing, show, drawButtons: view.drawButtons,
   toolLineSays: view.toolLineSays,
 });
-const keys = listenToKeys({ game, view: view.view, playing, show, say: view.say, choose: input.choose });
+const keys = listenToKeys({ game, view: view.view, playing, show, say: view.say, choose: input.choose,
+  showRing: view.showRing });
 const speed = listenToSpeed({
   game, playing, show, say: view.say, monthTick: () => { game.monthTick(); show(); },
 });

@@ -27,6 +27,9 @@ export function makeWindow(game) {
     const title = document.createElement('div');
     title.className = 'frame-title';
     title.textContent = caption;
+    // Within its frame, so that it never runs into the next frame's.
+    title.style.maxWidth = w - 2 + 'px';
+    title.room = w - 4;
     frame.append(box, title);
     parent.append(frame);
     return frame;
@@ -42,6 +45,13 @@ export function makeWindow(game) {
     // The room for its text, from the table rather than the page: reading
     // it from the page would lay the page out once per label.
     label.room = c.w - (c.bordered ? 2 : 0) - 2;
+    if (c.spokenCaption) {
+      // Heard just before the value: "Population" then "28".
+      const said = document.createElement('span');
+      said.className = 'unseen';
+      said.textContent = c.spokenCaption;
+      parent.append(said);
+    }
     parent.append(label);
     return label;
   }
@@ -130,6 +140,9 @@ export function makeWindow(game) {
     mapSource.width = map.w;
     mapSource.height = map.h;
     for (const label of content.querySelectorAll('.label')) fitText(label, fontSteps(label));
+    for (const title of content.querySelectorAll('.frame-title')) {
+      fitText(title, fontStepsByFace.plain);
+    }
   }
 
   // Tries the game's font sizes for a label, largest first, until its text
@@ -228,6 +241,33 @@ export function makeWindow(game) {
       mapSourceContext.putImageData(image, 0, 0, 0, first, map.w, end - first);
       showMapRows(first, end);
     });
+    drawRing();
+  }
+
+  // The keyboard cell's ring, drawn over the map's picture while the map is
+  // played by keys; the rows under the last one drawn come back from the
+  // map's own picture when it moves or goes.
+  let ringOn = false;
+  let ringRows = null;  // [first, end, x] of the ring last drawn
+  const hex = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
+  function drawRing() {
+    if (!mapContext) return;
+    const ring = ringOn ? game.keyboardRing() : null;
+    const rows = ring ? [ring.y - map.frame, ring.y - map.frame + ring.h, ring.x] : null;
+    if (ringRows && (!rows || rows.some((v, i) => v !== ringRows[i]))) showMapRows(ringRows[0], ringRows[1]);
+    ringRows = rows;
+    if (!ring) return;
+    const k = mapCanvasStep();
+    const box = (x, y, w, h, colour) => {
+      mapContext.fillStyle = colour;
+      mapContext.fillRect(x, y, w, k);
+      mapContext.fillRect(x, y + h - k, w, k);
+      mapContext.fillRect(x, y, k, h);
+      mapContext.fillRect(x + w - k, y, k, h);
+    };
+    const x = (ring.x - map.frame) * k, y = rows[0] * k, w = ring.w * k, h = ring.h * k;
+    box(x, y, w, h, hex(ring.dark));
+    box(x + k, y + k, w - 2 * k, h - 2 * k, hex(ring.light));
   }
 
   // Sizes a canvas to hold a w x h picture at the canvas step, shown at
@@ -244,13 +284,21 @@ export function makeWindow(game) {
 
   const stepUp = document.createElement('canvas');
   function showPixels(canvas, pixels, w, h) {
-    const context = sizeCanvas(canvas, w, h);
+    // A tool in the phone's tray has a step of its own (web/phone.js).
+    const own = Number(canvas.dataset.phoneStep || 0) && document.body.classList.contains('phone-layout');
+    const step = own ? Number(canvas.dataset.phoneStep) : canvasStep;
+    const context = sizeCanvas(canvas, w, h, step);
+    if (own) {
+      const css = step / (window.devicePixelRatio || 1);
+      canvas.style.width = w * css + 'px';
+      canvas.style.height = h * css + 'px';
+    }
     const image = new ImageData(pixels, w, h);
-    if (canvasStep === 1) return context.putImageData(image, 0, 0);
+    if (step === 1) return context.putImageData(image, 0, 0);
     stepUp.width = w;
     stepUp.height = h;
     stepUp.getContext('2d').putImageData(image, 0, 0);
-    context.drawImage(stepUp, 0, 0, w * canvasStep, h * canvasStep);
+    context.drawImage(stepUp, 0, 0, w * step, h * step);
   }
 
   function drawPicture(canvas, which, border) {
@@ -282,6 +330,8 @@ export function makeWindow(game) {
   function drawMap() {
     mapContext = sizeCanvas(mapCanvas, map.w, map.h, mapCanvasStep());
     showMapRows(0, map.h);
+    ringRows = null;
+    drawRing();
   }
 
   // The buttons, the chosen one pressed, and under the window the chosen
@@ -379,5 +429,9 @@ export function makeWindow(game) {
     },
     notice,
     hideNotice,
+    showRing(on) {
+      ringOn = on;
+      drawRing();
+    },
   };
 }

@@ -124,5 +124,33 @@ export function makeZoom(view, setMapStep) {
     pinchEnd() {
       pinch = null;
     },
+
+    zoomed: () => scale !== null,
+    // One finger drags the zoomed map: the map point under it stays under it.
+    dragStart(a) {
+      this.pinchStart(a, a);
+    },
+    dragMove(a) {
+      if (!pinch || !scale) return;
+      const p = place();
+      const at = inPlace(a, p);
+      const z = zoom();
+      settle(at.x - pinch.anchor.x * z, at.y - pinch.anchor.y * z, p);
+      apply();
+    },
+    // A double tap: one step closer around the page point a, each step twice
+    // the last; from the closest, back to fitted.
+    stepAt(a) {
+      const p = place();
+      const at = inPlace(a, p);
+      const z = zoom();
+      const anchor = { x: (at.x - origin.x) / z, y: (at.y - origin.y) / z };
+      const closest = scale !== null && scale.device >= largestScale();
+      scale = closest ? null : scaleFor(fitted * z * 2);
+      const now = zoom();
+      if (scale) settle(at.x - anchor.x * now, at.y - anchor.y * now, p);
+      else origin = { x: 0, y: 0 };
+      apply();
+    },
   };
 }

@@ -68,7 +68,11 @@ async function hoverOver(tab, selector) {
   const p = await tab.centre(selector);
   await tab.move(p.x, p.y);
 }
-const chooseTool = (tab, i) => tab.click(`#Selector${i}`);
+// On a touch screen the tools' tray scrolls: the tool is brought into view.
+const chooseTool = async (tab, i) => {
+  await tab.evaluate((id) => document.getElementById(id).scrollIntoView({ block: 'center' }), `Selector${i}`);
+  await tab.click(`#Selector${i}`);
+};
 
 // ---- Touch, where the automation has it ---------------------------------------
 
@@ -78,11 +82,14 @@ async function cellPoint(tab, col, row) {
   const p = await mapPoint(tab, col * 13 + 6, row * 13 + 6);
   return [p.x, p.y];
 }
+// A tap, then as long as a second one would take to make it a double tap.
 async function tapCell(tab, col, row) {
   await tab.touch('touchStart', await cellPoint(tab, col, row));
   await tab.touch('touchEnd');
+  await tab.runFor(350);
 }
 async function tapOn(tab, selector) {
+  await tab.evaluate((sel) => document.querySelector(sel).scrollIntoView({ block: 'center' }), selector);
   const p = await tab.centre(selector);
   await tab.touch('touchStart', [p.x, p.y]);
   await tab.touch('touchEnd');
@@ -452,19 +459,21 @@ const Scenarios = {
     assert.equal(kindAt(city, 16, 13), 100);
     const money = header(city).money;
 
-    // Tab from the map reaches the palette's buttons in their order (the
-    // roads first); Enter chooses one, and Shift+Tab goes back to the map.
+    // Tab from the map reaches the palette in one stop; the arrows walk it
+    // (down to the roads, then along them), Enter chooses one, and Escape
+    // goes back to the map.
     await focusMap();
-    const stops = [];
-    for (let i = 0; i < 6; ++i) {
-      await tab.press('Tab');
+    await tab.press('Tab');
+    const stops = [await focused()];
+    for (const key of ['ArrowDown', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight']) {
+      await tab.press(key);
       stops.push(await focused());
     }
-    assert.deepEqual(stops, [10, 11, 20, 15, 16, 14].map((i) => `Selector${i}`));
+    assert.deepEqual(stops, [0, 10, 11, 20, 15, 16, 14].map((i) => `Selector${i}`));
     assert.equal(await tab.evaluate(() => document.getElementById('Selector14').getAttribute('aria-pressed')), 'false');
     await tab.press('Enter');
     assert.equal(await tab.evaluate(() => document.getElementById('Selector14').getAttribute('aria-pressed')), 'true');
-    for (let i = 0; i < 6; ++i) await tab.press('Shift+Tab');
+    await tab.press('Escape');
     assert.equal(await focused(), 'pbSCREEN');
     // Shift with an arrow paints the road from the cell to the next one.
     await tab.press('ArrowRight');
@@ -472,6 +481,34 @@ const Scenarios = {
     const painted = await exportCity(tab);
     assert.deepEqual([16, 17, 18, 19, 20, 21].map((col) => kindAt(painted, col, 13)), [100, 14, 14, 14, 14, 100]);
     assert.equal(header(painted).money, money - 4 * 2000);
+    await noErrors(tab);
+    await tab.profile.close();
+  },
+
+  // Each engine lays the captions out with its own fonts: the text boxes it
+  // made (not the boxes around them) never meet.
+  async 'no two captions touch, by the text boxes each engine lays out'(s) {
+    const tab = await openPage(s);
+    const meet = await tab.evaluate(() => {
+      const boxes = [];
+      for (const el of document.querySelectorAll('#content .frame-title, #content .label')) {
+        if (!el.textContent.trim()) continue;
+        const range = document.createRange();
+        range.selectNodeContents(el);
+        const r = range.getBoundingClientRect();
+        boxes.push({ text: el.textContent, l: r.left, r: r.right, t: r.top, b: r.bottom });
+      }
+      const met = [];
+      for (let i = 0; i < boxes.length; ++i) {
+        for (let j = i + 1; j < boxes.length; ++j) {
+          const a = boxes[i], b = boxes[j];
+          // Apart by half a pixel at least, across or down.
+          if (a.l < b.r + 0.5 && b.l < a.r + 0.5 && a.t < b.b && b.t < a.b) met.push(`${a.text} | ${b.text}`);
+        }
+      }
+      return met;
+    });
+    assert.deepEqual(meet, []);
     await noErrors(tab);
     await tab.profile.close();
   },
@@ -760,11 +797,12 @@ const Scenarios = {
     const tap = (col, row) => tapCell(tab, col, row);
     const boxOf = (selector) => tab.box(selector);
     // What must keep its place and size: the window, its frame for the map,
-    // the palette, the Status panel and the tool bar.
+    // the palette, the Status panel and the tool bar; the first four of them
+    // on the screen.
     const others = async () => {
       const boxes = [];
-      for (const selector of ['#window', '#pbSCREENFrame', '#Selector0', '#Selector36', '#lblZone',
-        '#lblINCOME2', '#toolBar', '#bulldoze']) boxes.push(await boxOf(selector));
+      for (const selector of ['#pbSCREENFrame', '#toolBar', '#bulldoze', '#mnuFile', '#window', '#Selector0',
+        '#Selector36', '#lblZone', '#lblINCOME2']) boxes.push(await boxOf(selector));
       return boxes;
     };
     const pageScale = () => tab.evaluate(() => visualViewport.scale);
@@ -772,7 +810,7 @@ const Scenarios = {
     const place = await boxOf('#pbSCREEN');
     const fixed = await others();
     const cellPx = async () => (await boxOf('#pbSCREEN')).width / 29;
-    assert.ok(await cellPx() < 10);
+    assert.ok(await cellPx() < 44);
 
     // Spread far: the largest zoom, a cell a fingertip wide or more.
     await pinchAt(tab, centreOf(place), 10, 100);
@@ -780,7 +818,7 @@ const Scenarios = {
     assert.ok(largest >= 44 && largest <= 64, `a cell ${largest} page pixels wide`);
     assert.equal(await pageScale(), 1);
     assert.deepEqual(await others(), fixed);
-    for (const b of fixed) assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.width <= 390 && b.y + b.height <= 844);
+    for (const b of fixed.slice(0, 4)) assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.width <= 390 && b.y + b.height <= 844);
 
     // Taps just inside a cell's corners, a sixth of a game pixel from its
     // edges (two device pixels), build on that cell and no other.
@@ -790,6 +828,7 @@ const Scenarios = {
       for (let i = 0; i < 2; ++i) {
         await tab.touch('touchStart', [p.x, p.y]);
         await tab.touch('touchEnd');
+        await tab.runFor(350);
       }
     };
     await cornerTap(14, 12, false);
@@ -830,13 +869,21 @@ const Scenarios = {
     assert.equal(header(city).money, 1000000 - 4 * 2000);
     assert.deepEqual(await others(), fixed);
 
-    // Between whole steps the map is drawn a step larger and shrunk smoothly:
-    // from 2 device pixels per game pixel, 2.8 is drawn at 3.
+    // A little closer. In the phone's own layout (where the engine says its
+    // pointer is coarse) the map is fitted at 3 device pixels per game pixel
+    // and the fingers' 4.2 is the whole step 4, drawn square; in the window
+    // it is fitted at 2, and 2.8 is drawn a step larger, at 3, and shrunk
+    // smoothly.
     await pinchAt(tab, centreOf(place), 20, 28);
+    const phone = await tab.evaluate(() => document.body.classList.contains('phone-layout'));
     assert.deepEqual(await tab.evaluate(() => {
       const c = document.getElementById('pbSCREEN');
-      return [c.width, getComputedStyle(c).imageRendering];
-    }), [377 * 3, 'auto']);
+      return [c.width, getComputedStyle(c).imageRendering === 'auto'];
+    }), phone ? [377, false] : [377 * 3, true]);
+    if (phone) {
+      const shown = await tab.evaluate(() => document.getElementById('pbSCREEN').getBoundingClientRect().width * 3);
+      assert.ok(Math.abs(shown - 377 * 4) < 0.01, `${shown}`);
+    }
     await noErrors(tab);
     await tab.profile.close();
   },

@@ -13,10 +13,10 @@ const { canvasPixels, pixel } = require('./helpers');
 useBrowser();
 
 const MapName = 'City map: arrows move, Enter builds, Delete bulldozes';
-// The palette as it is laid out, frame by frame and row by row: the roads,
-// the small zones, the big buildings, the free items.
-const PaletteOrder = [10, 11, 20, 15, 16, 14, 12, 13, 17, 18, 19, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
-  21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36];
+// The palette as the arrows walk it, group by group and row by row: the
+// small zones, the roads, the big buildings, safety, the free items.
+const PaletteOrder = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 15, 16, 14, 12, 13, 17, 18, 19,
+  21, 22, 23, 24, 28, 29, 30, 25, 26, 27, 31, 32, 33, 34, 35, 36];
 
 const kindAt = (bytes, col, row) => bytes.readInt16LE(10 + 38 * (25 * col + row));
 const text = (page, id) => page.locator(`#${id}`).textContent();
@@ -42,10 +42,12 @@ async function focused(page) {
   const { nodes } = await cdp.send('Accessibility.getPartialAXTree',
     { objectId: result.objectId, fetchRelatives: false });
   const pressed = (nodes[0].properties || []).find((p) => p.name === 'pressed');
+  const description = nodes[0].description ? nodes[0].description.value : '';
   const id = await page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
   await cdp.detach();
   return {
     id, role: nodes[0].role.value, name: nodes[0].name.value, pressed: pressed ? pressed.value.value : null,
+    ...(description ? { description } : {}),
   };
 }
 
@@ -69,7 +71,7 @@ async function rightOf(page, selector, count) {
 const White = [255, 255, 255];
 const Blue = [0x1a, 0x4f, 0xd6];
 
-test('Tab goes from the map through every tool, each by a name of its own, and round to the map', async () => {
+test('the palette is one Tab stop: the arrows walk it by groups, each tool by a name of its own, and Escape goes back to the map', async () => {
   // Two screen pixels to a window pixel.
   const page = await openPage(null, { viewport: { width: 1200, height: 1000 } });
   assert.deepEqual(await focused(page), { id: 'pbSCREEN', role: 'application', name: MapName, pressed: null });
@@ -83,9 +85,11 @@ test('Tab goes from the map through every tool, each by a name of its own, and r
   await page.mouse.click(map.x + 20, map.y + 20, { button: 'right' });
   assert.notDeepEqual((await rightOf(page, '#pbSCREENFrame', 6))[3], Blue);
   await page.keyboard.press('ArrowUp');
-  const stops = [];
-  for (let i = 0; i < PaletteOrder.length; ++i) {
-    await page.keyboard.press('Tab');
+  // The palette is one Tab stop; the arrows walk it and Escape leaves it.
+  await page.keyboard.press('Tab');
+  const stops = [await focused(page)];
+  for (let i = 1; i < PaletteOrder.length; ++i) {
+    await page.keyboard.press('ArrowRight');
     stops.push(await focused(page));
   }
   assert.deepEqual(stops.map((s) => s.id), PaletteOrder.map((i) => `Selector${i}`));
@@ -96,18 +100,29 @@ test('Tab goes from the map through every tool, each by a name of its own, and r
   assert.equal(named.Selector33, 'Tree, free');
   assert.deepEqual(stops.filter((s) => s.pressed === 'true').map((s) => s.id), ['Selector0']);
   assert.ok(stops.every((s) => s.pressed === 'true' || s.pressed === 'false'));
+  // The name says it all: no description repeats it.
+  assert.deepEqual(stops.filter((s) => s.description).map((s) => s.description), []);
+  for (const [key, id] of [['ArrowRight', 'Selector36'], ['Home', 'Selector0'], ['ArrowDown', 'Selector10'],
+    ['ArrowDown', 'Selector21'], ['End', 'Selector36'], ['ArrowUp', 'Selector32']]) {
+    await page.keyboard.press(key);
+    assert.equal((await focused(page)).id, id, key);
+  }
+  await page.keyboard.press('Escape');
+  assert.equal((await focused(page)).id, 'pbSCREEN');
   // On past the page's end to the File and Speed titles, then the map; and back.
   const after = [];
   while (after.length < 5 && after[after.length - 1] !== 'pbSCREEN') {
     await page.keyboard.press('Tab');
     after.push((await focused(page)).id);
   }
-  assert.deepEqual(after.filter((id) => id !== 'BODY'), ['mnuFile', 'mnuSpeed', 'pbSCREEN']);
+  assert.deepEqual(after.filter((id) => id !== 'BODY'), ['Selector32', 'mnuFile', 'mnuSpeed', 'pbSCREEN']);
   await page.keyboard.press('Tab');
-  assert.equal((await focused(page)).id, 'Selector10');
+  assert.equal((await focused(page)).id, 'Selector32');
+  await page.keyboard.press('ArrowLeft');
+  assert.equal((await focused(page)).id, 'Selector31');
   // A button is marked as the map is, in whole screen pixels, over the
   // neighbour it overlaps.
-  assert.deepEqual(await rightOf(page, '#Selector10', 6), [White, White, Blue, Blue, Blue, Blue]);
+  assert.deepEqual(await rightOf(page, '#Selector31', 6), [White, White, Blue, Blue, Blue, Blue]);
   const back = [];
   for (let i = 0; i < 2; ++i) {
     await page.keyboard.press('Shift+Tab');

@@ -452,11 +452,14 @@ const Phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isM
 test('at whole steps the map on screen is its canvas scaled by the step, fitted or zoomed', async () => {
   const cases = [
     { viewport: { width: 1200, height: 1000 }, deviceScaleFactor: 1, step: 2 },
-    { ...Phone, step: 2 },
-    // Spread from 20 to 120 page pixels: 6 times the fitted 2, then moved.
-    { ...Phone, step: 12, pinch: { spread: [10, 60], by: [17.2, -9.1] } },
-    // A window between whole steps (1.97 device pixels per game pixel):
-    // 6 times that is 11.8, shown at 11.
+    // The phone's own layout: the map across the screen at 3.
+    { ...Phone, step: 3 },
+    // Spread from 20 to 120 page pixels: 6 times the fitted 3, held at the
+    // largest, 14 (a cell 61 page pixels wide), then moved.
+    { ...Phone, step: 14, pinch: { spread: [10, 60], by: [17.2, -9.1] } },
+    // A narrower phone: the map at 2, the whole step under the 2.83 that
+    // would fill the width; the fingers' 6 times that comes a hair short of
+    // 12, shown at 11.
     { ...Phone, viewport: { width: 360, height: 640 }, step: 11, pinch: { spread: [10, 60], by: [-20.5, 0] } },
   ];
   for (const { step, pinch, ...options } of cases) {
@@ -510,6 +513,8 @@ test('two fingers never spend, zoom the page beside the map, and a swipe from th
   await page.goto(session.server.url + '?again');
   await started(page);
   const touch = touchScreen(page);
+  // Clear of the tool line, which stays over the tray's foot.
+  await page.evaluate(() => document.getElementById('Selector10').scrollIntoView({ block: 'center' }));
   await page.tap('#Selector10');
   const before = await exportCity(page);
   // A finger drags across two cells; a second lands before the drag is bought,
@@ -550,11 +555,12 @@ test('two fingers never spend, zoom the page beside the map, and a swipe from th
   });
   assert.deepEqual(looks, ['none', 'none', 'none']);
 
-  // One finger still builds.
-  await touch('touchStart', await at(page, 10, 10));
-  await touch('touchEnd');
-  await touch('touchStart', await at(page, 10, 10));
-  await touch('touchEnd');
+  // One finger still builds, with a pause between the taps (a double tap zooms).
+  for (let i = 0; i < 2; ++i) {
+    await touch('touchStart', await at(page, 10, 10));
+    await touch('touchEnd');
+    await page.clock.runFor(400);
+  }
   const city = await exportCity(page);
   assert.equal(kindAt(city, 10, 10), 10);
   assert.equal(header(city).money, header(before).money - 2000);

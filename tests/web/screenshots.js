@@ -16,6 +16,14 @@ const Shots = [
     file: 'web-phone.png',
     options: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
   },
+  {
+    file: 'web-phone-sideways.png',
+    options: { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  },
+  {
+    file: 'web-tablet.png',
+    options: { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+  },
 ];
 
 (async () => {
