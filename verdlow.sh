@@ -32,7 +32,7 @@ DEV_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-forma
 # tests drive Debian's chromium, firefox-esr and WebKitGTK's MiniBrowser
 # (through webkit2gtk-driver, in an Xvfb with Mesa's software GL, since it has
 # no headless mode) from Node.
-WEB_PACKAGES=(emscripten python3)
+WEB_PACKAGES=(emscripten python3 node-pako)
 WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb libgl1-mesa-dri fonts-dejavu-core nodejs)
 # Building and checking the Debian package (its own build dependencies come
 # from debian/control).

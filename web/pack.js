@@ -36,11 +36,14 @@ const BackgroundColour = '#5a6e7a';  // the page around the window
 
 // The page names every script it loads, so the browser fetches and compiles
 // them all with the page rather than a round trip at a time as each import
-// is read; none runs before its importer asks for it.
+// is read; none runs before its importer asks for it. Not startup.js, which
+// has its tag, nor the deflater for a shared link, left to the first share
+// so that start-up does not wait for it.
+const NotPreloaded = ['startup.js', 'pako_deflate.min.js'];
 function withPreloads(page, files) {
   const scriptTag = '<script type="module" src="startup.js">';
   if (!page.includes(scriptTag)) throw new Error('index.html no longer loads startup.js');
-  const links = files.filter((file) => file.endsWith('.js') && file !== 'startup.js')
+  const links = files.filter((file) => file.endsWith('.js') && !NotPreloaded.includes(file))
     .map((file) => `<link rel="modulepreload" href="${file}">\n`).join('');
   return page.replace(scriptTag, () => links + scriptTag);
 }

@@ -1,11 +1,30 @@
 // A city shared as a link: File, Share city puts the city in the page's own
 // address, after #city=, and an address that carries one offers that city
 // through the import's check and question. The game words everything and
-// keeps the text's rules; the page only deflates and inflates, with the
-// browser's own streams.
+// keeps the text's rules; the page only deflates and inflates.
 
-// Raw deflate, the stream zlib makes with negative window bits.
+// The deflater the desktop uses, ported to JavaScript, at the desktop's
+// settings: the browser's own stream deflates at a level that cannot be
+// set, and makes a new city's link about an eighth longer. It is fetched on
+// the first share, never with the page, and may come from the worker's
+// cache offline; a failed fetch is tried again on the next share.
+const Deflater = './pako_deflate.min.js';
+let deflater = null;
+function loadDeflater() {
+  deflater ??= import(Deflater).then(
+    () => globalThis.pako,
+    () => {
+      deflater = null;
+    },
+  );
+  return deflater;
+}
+
+// Raw deflate, the stream zlib makes with negative window bits; the
+// browser's stream when the deflater would not load, so a link still comes.
 export async function deflateRaw(bytes) {
+  const pako = await loadDeflater();
+  if (typeof pako?.deflateRaw === 'function') return pako.deflateRaw(bytes, { level: 9, memLevel: 9 });
   const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }

@@ -108,11 +108,23 @@ test('the history panel fits a phone', async () => {
 
 test('a shared link plays the same city in a fresh profile, and leaves the address', async () => {
   const page = await openPage([noShareSheet]);
+  // The deflater is fetched on the first share, not with the page (read
+  // through an observer: under the test clock the plain list reads empty).
+  const fetched = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        new PerformanceObserver((list) => resolve(list.getEntries().map((e) => e.name))).observe({
+          type: 'resource',
+          buffered: true,
+        });
+      }),
+  );
+  assert.ok(!fetched.some((name) => name.endsWith('/pako_deflate.min.js')), fetched.join(' '));
   const fresh = await shareLink(page);
   assert.ok(fresh.startsWith(`${session.server.url}#city=v1.`), fresh);
-  // The browser's streams deflate at zlib's default level: about 1,120
-  // characters, where the desktop's best level makes about 970.
-  assert.ok(cityText(fresh).length <= 1200, `a new city's link: ${cityText(fresh).length}`);
+  // Deflated at zlib's best level, as the desktop does; the browser's own
+  // stream, at a level of its choosing, makes about 1,120.
+  assert.ok(cityText(fresh).length <= 1000, `a new city's link: ${cityText(fresh).length}`);
   const sent = await exportCity(page);
   // What the page deflated, zlib (the desktop's deflater) inflates.
   const deflated = Buffer.from(cityText(fresh).slice(3), 'base64url');
@@ -166,17 +178,21 @@ test('a link answered no changes nothing', async () => {
 });
 
 // Once visited, the page opens a link with the server gone: the worker
-// keeps every file, and the city never went to the server.
-test('a link opens offline once the page was visited', async () => {
+// keeps every file, and the city never went to the server. Sharing, too,
+// deflates as well offline, with the deflater the worker kept.
+test('a link opens, and a city is shared, offline once the page was visited', async () => {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-profile-'));
   const own = await serve();
   const context = await launch(profile);
   try {
+    await context.addInitScript(noShareSheet);
     const page = context.pages()[0] || await context.newPage();
     await page.goto(own.url);
     await page.waitForFunction(() => document.getElementById('Caption').textContent !== '');
     await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null);
     own.close();
+    const fresh = cityText(await shareLink(page));
+    assert.ok(fresh.length <= 1000, `a new city's link offline: ${fresh.length}`);
     await page.close();
     const other = await context.newPage();
     let question = null;

@@ -7,6 +7,7 @@
 
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const zlib = require('node:zlib');
 const { Engines, serveGame } = require('./engines');
 
 const Chosen = (process.env.VERDLOW_ENGINES || Object.keys(Engines).join(',')).split(',');
@@ -64,6 +65,10 @@ async function shareAndOpen(s) {
   const sent = await cityInPlay(tab);
   await sender.close();
   const fragment = link.slice(link.indexOf('#city=') + 6);
+  // The page's own deflater loaded in this engine: the browser's, at zlib's
+  // default level, makes more.
+  const deflated = Buffer.from(fragment.slice(3), 'base64url');
+  assert.ok(deflated.length < zlib.deflateRawSync(sent).length, `the link: ${fragment.length}`);
 
   const yes = await openAt(s, fragment, true);
   assert.equal(yes.dialogs.length, 1);
