@@ -39,10 +39,14 @@ async function firstFrame(browser, url, slowdown) {
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
     await page.goto(url);
-    const handle = await page.waitForFunction((mark) => {
-      const m = performance.getEntriesByName(mark)[0];
-      return m && m.startTime;
-    }, Mark, { timeout: 30000, polling: 50 });
+    const handle = await page.waitForFunction(
+      (mark) => {
+        const m = performance.getEntriesByName(mark)[0];
+        return m && m.startTime;
+      },
+      Mark,
+      { timeout: 30000, polling: 50 },
+    );
     return handle.jsonValue();
   } finally {
     await context.close();
@@ -71,8 +75,10 @@ const median = (times) => [...times].sort((a, b) => a - b)[Math.floor(times.leng
       const g = median(times.game);
       const b = median(times.bare);
       const list = (t) => t.map((x) => x.toFixed(0)).join(', ');
-      console.log(`CPU ${slowdown}x: game ${g.toFixed(0)} ms, bare page ${b.toFixed(0)} ms, ratio ${(g / b).toFixed(2)}` +
-        ` (medians of ${Loads}; game ${list(times.game)}; bare ${list(times.bare)})`);
+      console.log(
+        `CPU ${slowdown}x: game ${g.toFixed(0)} ms, bare page ${b.toFixed(0)} ms, ratio ${(g / b).toFixed(2)}` +
+          ` (medians of ${Loads}; game ${list(times.game)}; bare ${list(times.bare)})`,
+      );
     }
   } finally {
     await browser.close();

@@ -17,10 +17,11 @@ const Figures = [
 ];
 
 function nativeRun(bench) {
-  const out = execFileSync(bench, [
-    `--benchmark_filter=^(${Figures.map((f) => f.native).join('|')})$`,
-    '--benchmark_format=json',
-  ], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  const out = execFileSync(
+    bench,
+    [`--benchmark_filter=^(${Figures.map((f) => f.native).join('|')})$`, '--benchmark_format=json'],
+    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] },
+  );
   const perUnit = { ns: 1e-3, us: 1, ms: 1e3 };
   const micros = {};
   for (const b of JSON.parse(out).benchmarks) micros[b.name] = b.cpu_time * perUnit[b.time_unit];
@@ -66,6 +67,8 @@ for (const p of pairs) {
     const n = median(p.n.map((x) => x[i]));
     const w = median(p.w.map((x) => x[i]));
     const spread = (xs) => `${fmt(Math.min(...xs))}–${fmt(Math.max(...xs))}`;
-    console.log(`| ${f.label} | ${fmt(n)} (${spread(p.n.map((x) => x[i]))}) | ${fmt(w)} (${spread(p.w.map((x) => x[i]))}) | ${(w / n).toFixed(2)}× |`);
+    console.log(
+      `| ${f.label} | ${fmt(n)} (${spread(p.n.map((x) => x[i]))}) | ${fmt(w)} (${spread(p.w.map((x) => x[i]))}) | ${(w / n).toFixed(2)}× |`,
+    );
   });
 }

@@ -87,7 +87,9 @@ function startOnce(command) {
   programs.forEach((p, i) => {
     const t = [...times[i]].sort((a, b) => a - b);
     const median = t[Math.floor(t.length / 2)];
-    console.log(`${path.basename(p.split(' ')[0])}${p.includes(' ') ? ' ' + p.split(' ').slice(1).join(' ') : ''}: ${median.toFixed(0)} ms to the window shown (median of ${t.length}; ${t.map((x) => x.toFixed(0)).join(', ')})`);
+    console.log(
+      `${path.basename(p.split(' ')[0])}${p.includes(' ') ? ' ' + p.split(' ').slice(1).join(' ') : ''}: ${median.toFixed(0)} ms to the window shown (median of ${t.length}; ${t.map((x) => x.toFixed(0)).join(', ')})`,
+    );
   });
 })().catch((e) => {
   console.error(e.message);

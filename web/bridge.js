@@ -30,13 +30,16 @@ const loaded = new Promise((settle) => {
   const pageIsOurs = meta !== null && meta.content === PageBuild;
   const moduleUrl = new URL('verdlow.wasm', import.meta.url);
   // This build's module, or null for any other.
-  const fetchModule = (init) => fetch(moduleUrl, Object.assign({ credentials: 'same-origin' }, init))
-    .then((response) => {
+  const fetchModule = (init) =>
+    fetch(moduleUrl, Object.assign({ credentials: 'same-origin' }, init)).then((response) => {
       if (!response.ok) throw new Error(`verdlow.wasm: ${response.status} ${response.statusText}`);
       // A server that does not say application/wasm cannot stream it.
       return WebAssembly.compileStreaming(response.clone())
         .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)))
-        .then((module) => (buildOf(module) === PageBuild ? module : null), () => null);
+        .then(
+          (module) => (buildOf(module) === PageBuild ? module : null),
+          () => null,
+        );
     });
   // The module is fetched and compiled while its script loads, and run only
   // if it is of this build. A module of another build is fetched once more
@@ -54,10 +57,13 @@ const loaded = new Promise((settle) => {
       });
     return {};
   };
-  import('./verdlow.js').then((script) => {
-    if (!pageIsOurs || script.build !== PageBuild) return settle(false);
-    return script.default(Module).then(() => settle(true));
-  }, () => settle(false));
+  import('./verdlow.js').then(
+    (script) => {
+      if (!pageIsOurs || script.build !== PageBuild) return settle(false);
+      return script.default(Module).then(() => settle(true));
+    },
+    () => settle(false),
+  );
 });
 
 // The speed commands in the module's order.
@@ -142,8 +148,9 @@ export function makeBridge() {
     // The map's key for a keyboard event's key with Ctrl, Alt and Meta as
     // held, by the game's key table; null when the key is not the map's.
     mapKeyNamed(name, ctrl, alt, meta) {
-      const key = withBytes(encoder.encode(name),
-        (p, n) => Module._VerdlowMapKeyNamed(p, n, ctrl ? 1 : 0, alt ? 1 : 0, meta ? 1 : 0));
+      const key = withBytes(encoder.encode(name), (p, n) =>
+        Module._VerdlowMapKeyNamed(p, n, ctrl ? 1 : 0, alt ? 1 : 0, meta ? 1 : 0),
+      );
       return key < 0 ? null : key;
     },
     // A key from mapKeyNamed, with whether Shift is held: returns what a
@@ -168,8 +175,9 @@ export function makeBridge() {
     setSpeed: (speed) => Module._VerdlowSetSpeed(speed),
     speedCommand: (command) => Module._VerdlowSpeedCommand(SpeedCommands.indexOf(command)),
     speedKeyNamed(name, ctrl, alt, meta) {
-      const command = withBytes(encoder.encode(name),
-        (p, n) => Module._VerdlowSpeedKeyNamed(p, n, ctrl ? 1 : 0, alt ? 1 : 0, meta ? 1 : 0));
+      const command = withBytes(encoder.encode(name), (p, n) =>
+        Module._VerdlowSpeedKeyNamed(p, n, ctrl ? 1 : 0, alt ? 1 : 0, meta ? 1 : 0),
+      );
       return command < 0 ? null : SpeedCommands[command];
     },
     monthInterval: () => Module._VerdlowMonthInterval(),
@@ -224,10 +232,12 @@ export function makeBridge() {
     // The game's word on a chosen file: { ask, sentence }, the question to
     // ask, or (ask false) why the file is refused.
     offerImport(name, bytes) {
-      return withBytes(encoder.encode(name), (namePtr, nameLength) => withBytes(bytes, (p, n) => {
-        const offer = Module._VerdlowOfferImport(namePtr, nameLength, p, n);
-        return { ask: word(offer, 2) === 1, sentence: textOf(offer) };
-      }));
+      return withBytes(encoder.encode(name), (namePtr, nameLength) =>
+        withBytes(bytes, (p, n) => {
+          const offer = Module._VerdlowOfferImport(namePtr, nameLength, p, n);
+          return { ask: word(offer, 2) === 1, sentence: textOf(offer) };
+        }),
+      );
     },
     answerImport: (yes) => Module._VerdlowAnswerImport(yes ? 1 : 0) === 1,
     exportCity: () => bytesOf(Module._VerdlowExport()).slice(),

@@ -47,8 +47,14 @@ export function fitToScreen(win, toolBar, setScale, arrange = () => null) {
   window.addEventListener('resize', fit);
   // A window moved to a screen of another pixel ratio gets no resize event.
   function watchRatio() {
-    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)
-      .addEventListener('change', () => { fit(); watchRatio(); }, { once: true });
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener(
+      'change',
+      () => {
+        fit();
+        watchRatio();
+      },
+      { once: true },
+    );
   }
   watchRatio();
   fit();

@@ -38,9 +38,8 @@ function plot(svg, { title, times, values, bars, format, labels }) {
   const plotW = W - Left - Right;
   const plotH = H - Top - Bottom;
   const n = Math.max(1, times.length);
-  const x = (t, i) => (bars
-    ? Left + (i + 0.5) * (plotW / n)
-    : Left + (x1 === x0 ? plotW / 2 : ((t - x0) / (x1 - x0)) * plotW));
+  const x = (t, i) =>
+    bars ? Left + (i + 0.5) * (plotW / n) : Left + (x1 === x0 ? plotW / 2 : ((t - x0) / (x1 - x0)) * plotW);
   const y = (v) => Top + plotH - ((v - lo) / (hi - lo)) * plotH;
   svg.append(el('title', {}, title));
   svg.append(el('text', { x: Left, y: 14, class: 'plot-title' }, title));
@@ -52,17 +51,28 @@ function plot(svg, { title, times, values, bars, format, labels }) {
   }
   const years = bars ? labels : [Math.floor(x0), Math.floor(x1)];
   years.forEach((year, i) => {
-    const at = bars ? x(0, i) : (i === 0 ? Left : W - Right);
-    svg.append(el('text', { x: at, y: Top + plotH + 14, class: `tick ${bars ? 'middle' : i === 0 ? 'start' : 'end'}` },
-      String(year)));
+    const at = bars ? x(0, i) : i === 0 ? Left : W - Right;
+    svg.append(
+      el(
+        'text',
+        { x: at, y: Top + plotH + 14, class: `tick ${bars ? 'middle' : i === 0 ? 'start' : 'end'}` },
+        String(year),
+      ),
+    );
   });
   svg.append(el('text', { x: Left + plotW / 2, y: H - 4, class: 'axis-title' }, 'Year'));
   if (bars) {
     const w = Math.max(2, (plotW / n) * 0.6);
     values.forEach((v, i) => {
-      svg.append(el('rect', {
-        x: x(0, i) - w / 2, y: Math.min(y(v), y(0)), width: w, height: Math.abs(y(v) - y(0)), class: 'bar',
-      }));
+      svg.append(
+        el('rect', {
+          x: x(0, i) - w / 2,
+          y: Math.min(y(v), y(0)),
+          width: w,
+          height: Math.abs(y(v) - y(0)),
+          class: 'bar',
+        }),
+      );
     });
   } else if (values.length) {
     const points = values.map((v, i) => `${x(times[i], i).toFixed(1)},${y(v).toFixed(1)}`).join(' ');
@@ -97,8 +107,12 @@ export function makeHistory(page) {
     line('plotCrime', 'Crime', 'crime', grouped);
     const incomes = $('plotIncome');
     plot(incomes, {
-      title: 'Income', times: h.years.map((y) => y.year), values: h.years.map((y) => y.income),
-      bars: true, format: money, labels: h.years.map((y) => y.year),
+      title: 'Income',
+      times: h.years.map((y) => y.year),
+      values: h.years.map((y) => y.income),
+      bars: true,
+      format: money,
+      labels: h.years.map((y) => y.year),
     });
     incomes.setAttribute('aria-label', `Income by year, ${h.years.length} years`);
   }

@@ -22,7 +22,7 @@ export function listenToPointer(page) {
   const DoubleTapMs = 300;
   const DoubleTapPx = 30;
 
-  let names = null;  // the game's names, once the map is listened to
+  let names = null; // the game's names, once the map is listened to
 
   // The map view's own coordinates of a pointer event, its frame included:
   // the view's top left is (0, 0), whatever the window's scale, and a point
@@ -56,10 +56,21 @@ export function listenToPointer(page) {
   // the map takes no part in a press made elsewhere, and the moves of that
   // press count as over the control pressed.
   let pressedOn = null;
-  window.addEventListener('pointerdown', (e) => { pressedOn = e.target; }, true);
-  window.addEventListener('pointermove', (e) => { if (e.buttons === 0) pressedOn = null; }, true);
-  const pressedElsewhere = (e) =>
-    e.pointerType !== 'touch' && pressedOn !== null && !view.frame.contains(pressedOn);
+  window.addEventListener(
+    'pointerdown',
+    (e) => {
+      pressedOn = e.target;
+    },
+    true,
+  );
+  window.addEventListener(
+    'pointermove',
+    (e) => {
+      if (e.buttons === 0) pressedOn = null;
+    },
+    true,
+  );
+  const pressedElsewhere = (e) => e.pointerType !== 'touch' && pressedOn !== null && !view.frame.contains(pressedOn);
 
   // Moves over the other controls hide the placement cursor; the caption
   // pictures and the palette's captions swallow them.
@@ -91,7 +102,7 @@ export function listenToPointer(page) {
       const pt = viewPoint(e);
       // A second button pressed or released while one is held comes as a move.
       if (e.button >= 0) {
-        const fact = (e.buttons & domBit(e.button)) ? 'down' : 'up';
+        const fact = e.buttons & domBit(e.button) ? 'down' : 'up';
         report(fact, buttonCode(e.button), heldCodes(e.buttons), pt.x, pt.y);
         return;
       }
@@ -113,12 +124,20 @@ export function listenToPointer(page) {
 
     // Fingers over the map never zoom or pan the page: touch-action none
     // says so, and these tell browsers that heed it less.
-    mapFrame.addEventListener('touchmove', (e) => { if (e.cancelable) e.preventDefault(); }, { passive: false });
+    mapFrame.addEventListener(
+      'touchmove',
+      (e) => {
+        if (e.cancelable) e.preventDefault();
+      },
+      { passive: false },
+    );
     mapFrame.addEventListener('gesturestart', (e) => e.preventDefault());
 
     mapFrame.addEventListener('contextmenu', (e) => e.preventDefault());
     // The middle button would start the browser's scrolling.
-    mapFrame.addEventListener('mousedown', (e) => { if (e.button === 1) e.preventDefault(); });
+    mapFrame.addEventListener('mousedown', (e) => {
+      if (e.button === 1) e.preventDefault();
+    });
   }
 
   // ---- Touch ----------------------------------------------------------------
@@ -132,20 +151,21 @@ export function listenToPointer(page) {
   // was held or in Bulldoze mode, showing the cells it passes. Two fingers on
   // the map pinch and pan it; a second finger anywhere ends what the first
   // began, and nothing plays again until all are lifted.
-  const SecondFingerMs = 150;  // a drag this young may be the start of a pinch
+  const SecondFingerMs = 150; // a drag this young may be the start of a pinch
 
-  let shownCell = '';  // the cell the last tap showed
+  let shownCell = ''; // the cell the last tap showed
   const fingers = new Set();
-  const mapFingers = new Map();  // the fingers that landed on the map, where they are
+  const mapFingers = new Map(); // the fingers that landed on the map, where they are
   let manyFingers = false;
-  let pinch = null;  // the two fingers that pinch the map, by id
+  let pinch = null; // the two fingers that pinch the map, by id
   let bulldozing = false;
-  let hinted = false;  // the hint on how to build was given this session
-  let lastTap = null;  // { at, x, y }: when and where the last tap ended
-  let pendingPress = 0;  // the build or clearing of a tap, until no double tap came
+  let hinted = false; // the hint on how to build was given this session
+  let lastTap = null; // { at, x, y }: when and where the last tap ended
+  let pendingPress = 0; // the build or clearing of a tap, until no double tap came
 
   const cellOf = (x, y) => {
-    const c = names.map.cell, f = names.map.frame;
+    const c = names.map.cell,
+      f = names.map.frame;
     return `${Math.floor((x - f) / c)},${Math.floor((y - f) / c)}`;
   };
   const pagePoint = (e) => ({ x: e.clientX, y: e.clientY });
@@ -163,12 +183,25 @@ export function listenToPointer(page) {
 
   function touchDown(e) {
     if (touch || manyFingers) return;
-    const pt = viewPoint(e), x = pt.x, y = pt.y;
+    const pt = viewPoint(e),
+      x = pt.x,
+      y = pt.y;
     if (!game.onMap(x, y)) return;
     view.frame.setPointerCapture(e.pointerId);
     const cell = cellOf(x, y);
-    touch = { id: e.pointerId, from: pagePoint(e), x0: x, y0: y, cell, shown: cell === shownCell,
-      mode: 'wait', path: [], young: true, hold: 0, grace: 0 };
+    touch = {
+      id: e.pointerId,
+      from: pagePoint(e),
+      x0: x,
+      y0: y,
+      cell,
+      shown: cell === shownCell,
+      mode: 'wait',
+      path: [],
+      young: true,
+      hold: 0,
+      grace: 0,
+    };
     report('move', 0, 0, x, y);
     touch.hold = setTimeout(() => {
       if (touch && touch.mode === 'wait') touch.mode = 'held';
@@ -248,7 +281,10 @@ export function listenToPointer(page) {
     const at = pagePoint(e);
     const tap = t.mode === 'wait';
     const now = performance.now();
-    const double = tap && lastTap !== null && now - lastTap.at < DoubleTapMs &&
+    const double =
+      tap &&
+      lastTap !== null &&
+      now - lastTap.at < DoubleTapMs &&
       Math.hypot(at.x - lastTap.x, at.y - lastTap.y) < DoubleTapPx;
     lastTap = tap && !double ? { at: now, x: at.x, y: at.y } : null;
     if (double) {
@@ -281,37 +317,45 @@ export function listenToPointer(page) {
   // Every finger on the page is counted, wherever it lands. One that lands
   // off the map (choosing another tool, say) ends the look: the cell is shown
   // again, with that tool's cursor, before a tap builds there.
-  window.addEventListener('pointerdown', (e) => {
-    if (e.pointerType !== 'touch') return;
-    if (!hinted && page.playing()) {
-      hinted = true;
-      page.toolLineSays({ hint: true });
-    }
-    const onMap = view.frame !== null && view.frame.contains(e.target);
-    if (!onMap) shownCell = '';
-    fingers.add(e.pointerId);
-    if (onMap) mapFingers.set(e.pointerId, pagePoint(e));
-    if (fingers.size > 1) {
-      manyFingers = true;
-      dropTouch();
-    }
-    if (pinch || fingers.size !== 2 || mapFingers.size !== 2 || !page.playing()) return;
-    pinch = [...mapFingers.keys()];
-    zoom.pinchStart(mapFingers.get(pinch[0]), mapFingers.get(pinch[1]));
-    // The cell the first finger showed is shown no more.
-    report('overOtherControl', 0, 0, 0, 0);
-  }, true);
-  for (const type of ['pointerup', 'pointercancel']) {
-    window.addEventListener(type, (e) => {
+  window.addEventListener(
+    'pointerdown',
+    (e) => {
       if (e.pointerType !== 'touch') return;
-      fingers.delete(e.pointerId);
-      mapFingers.delete(e.pointerId);
-      if (pinch && pinch.includes(e.pointerId)) {
-        pinch = null;
-        zoom.pinchEnd();
+      if (!hinted && page.playing()) {
+        hinted = true;
+        page.toolLineSays({ hint: true });
       }
-      if (fingers.size === 0) manyFingers = false;
-    }, true);
+      const onMap = view.frame !== null && view.frame.contains(e.target);
+      if (!onMap) shownCell = '';
+      fingers.add(e.pointerId);
+      if (onMap) mapFingers.set(e.pointerId, pagePoint(e));
+      if (fingers.size > 1) {
+        manyFingers = true;
+        dropTouch();
+      }
+      if (pinch || fingers.size !== 2 || mapFingers.size !== 2 || !page.playing()) return;
+      pinch = [...mapFingers.keys()];
+      zoom.pinchStart(mapFingers.get(pinch[0]), mapFingers.get(pinch[1]));
+      // The cell the first finger showed is shown no more.
+      report('overOtherControl', 0, 0, 0, 0);
+    },
+    true,
+  );
+  for (const type of ['pointerup', 'pointercancel']) {
+    window.addEventListener(
+      type,
+      (e) => {
+        if (e.pointerType !== 'touch') return;
+        fingers.delete(e.pointerId);
+        mapFingers.delete(e.pointerId);
+        if (pinch && pinch.includes(e.pointerId)) {
+          pinch = null;
+          zoom.pinchEnd();
+        }
+        if (fingers.size === 0) manyFingers = false;
+      },
+      true,
+    );
   }
 
   // Bulldoze mode: a tap on the cell shown clears it, as the right button

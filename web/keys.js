@@ -105,7 +105,8 @@ export function listenToKeys(page) {
       const map = page.view.frame.querySelector('canvas');
       listenToMap(names, map);
       const first = names.toolGroups[0].tools[0];
-      const buttons = names.layout.filter((c) => c.kind === 'button')
+      const buttons = names.layout
+        .filter((c) => c.kind === 'button')
         .map((c) => ({ canvas: document.getElementById(c.name), name: c.accessibleName }));
       listenToPalette(buttons, names.paletteSteps, map, first);
       if (!document.activeElement || document.activeElement === document.body) {

@@ -41,15 +41,19 @@ export function dropDown(titleId, menuId, altLetter, mnemonics) {
   // An open menu takes the next press, as menus do: a press anywhere else
   // closes it and does nothing more, with every pointer. Heard first, and
   // the rest of that press (its moves, release and click) goes nowhere.
-  let swallowed = null;  // the pointer whose press closed the menu, until its next press
-  window.addEventListener('pointerdown', (e) => {
-    swallowed = null;
-    if (list.hidden || e.target.closest('.menubar')) return;
-    openMenu(false);
-    swallowed = e.pointerId;
-    e.stopImmediatePropagation();
-    e.preventDefault();
-  }, true);
+  let swallowed = null; // the pointer whose press closed the menu, until its next press
+  window.addEventListener(
+    'pointerdown',
+    (e) => {
+      swallowed = null;
+      if (list.hidden || e.target.closest('.menubar')) return;
+      openMenu(false);
+      swallowed = e.pointerId;
+      e.stopImmediatePropagation();
+      e.preventDefault();
+    },
+    true,
+  );
   const ofThatPress = (e) => {
     if (swallowed === null) return false;
     if (e.type === 'click' || e.type === 'contextmenu') return e.detail > 0 || e.type === 'contextmenu';
@@ -57,11 +61,15 @@ export function dropDown(titleId, menuId, altLetter, mnemonics) {
     return e.type !== 'pointermove' || e.buttons !== 0;
   };
   for (const type of ['pointermove', 'pointerup', 'pointercancel', 'click', 'contextmenu', 'mousedown', 'mouseup']) {
-    window.addEventListener(type, (e) => {
-      if (!ofThatPress(e)) return;
-      e.stopImmediatePropagation();
-      if (e.cancelable && type !== 'pointerup') e.preventDefault();
-    }, true);
+    window.addEventListener(
+      type,
+      (e) => {
+        if (!ofThatPress(e)) return;
+        e.stopImmediatePropagation();
+        if (e.cancelable && type !== 'pointerup') e.preventDefault();
+      },
+      true,
+    );
   }
   document.addEventListener('keydown', (e) => {
     if (e.altKey && e.key.toLowerCase() === altLetter) {
@@ -110,8 +118,14 @@ export function listenToFileMenu(page) {
   const game = page.game;
   const storage = page.storage;
   const $ = (id) => document.getElementById(id);
-  const openMenu = dropDown('mnuFile', 'fileMenu', 'f',
-    { n: 'mnuNew', i: 'mnuImport', p: 'mnuExport', h: 'mnuHistory', s: 'mnuShare', e: 'mnuExit' });
+  const openMenu = dropDown('mnuFile', 'fileMenu', 'f', {
+    n: 'mnuNew',
+    i: 'mnuImport',
+    p: 'mnuExport',
+    h: 'mnuHistory',
+    s: 'mnuShare',
+    e: 'mnuExit',
+  });
 
   function command(id, run) {
     $(id).addEventListener('click', () => {
@@ -141,28 +155,35 @@ export function listenToFileMenu(page) {
     input.value = '';
     if (!file || !page.playing()) return;
     // What follows a city's bytes is never read.
-    file.slice(0, page.names().saveSize).arrayBuffer().then((buffer) => {
-      if (!page.playing()) return;
-      const offer = game.offerImport(file.name, new Uint8Array(buffer));
-      if (!offer.ask) {
-        page.notice(offer.sentence);
-        return;
-      }
-      page.ask(offer.sentence, (yes) => {
-        if (!yes) {
-          game.answerImport(false);
-          return;
-        }
-        const warned = storage.warned();
-        const saved = game.answerImport(true);
-        // The first warning about storage says more than the import's success.
-        if (saved || warned) page.notice(`Imported ${file.name}.`, 4000);
-        afterCityCommand(saved);
-      });
-    }, (error) => {
-      page.notice(`${file.name} could not be read (${error.message || error.name}); ` +
-        'the city in play is unchanged.');
-    });
+    file
+      .slice(0, page.names().saveSize)
+      .arrayBuffer()
+      .then(
+        (buffer) => {
+          if (!page.playing()) return;
+          const offer = game.offerImport(file.name, new Uint8Array(buffer));
+          if (!offer.ask) {
+            page.notice(offer.sentence);
+            return;
+          }
+          page.ask(offer.sentence, (yes) => {
+            if (!yes) {
+              game.answerImport(false);
+              return;
+            }
+            const warned = storage.warned();
+            const saved = game.answerImport(true);
+            // The first warning about storage says more than the import's success.
+            if (saved || warned) page.notice(`Imported ${file.name}.`, 4000);
+            afterCityCommand(saved);
+          });
+        },
+        (error) => {
+          page.notice(
+            `${file.name} could not be read (${error.message || error.name}); ` + 'the city in play is unchanged.',
+          );
+        },
+      );
   });
 
   command('mnuExport', () => {

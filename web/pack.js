@@ -27,12 +27,16 @@ import zlib from 'node:zlib';
 
 // The files the worker keeps besides the scripts; every script in the
 // page's folder but the worker is one the page loads.
-const PageFiles = ['index.html', 'style.css', 'verdlow.wasm',
-                   'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
-const pageFilesIn = (dir) => [...PageFiles, ...fs.readdirSync(dir)
-  .filter((file) => file.endsWith('.js') && file !== 'sw.js').sort()];
-const ThemeColour = '#2d5a88';  // the caption bar's blue
-const BackgroundColour = '#5a6e7a';  // the page around the window
+const PageFiles = ['index.html', 'style.css', 'verdlow.wasm', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+const pageFilesIn = (dir) => [
+  ...PageFiles,
+  ...fs
+    .readdirSync(dir)
+    .filter((file) => file.endsWith('.js') && file !== 'sw.js')
+    .sort(),
+];
+const ThemeColour = '#2d5a88'; // the caption bar's blue
+const BackgroundColour = '#5a6e7a'; // the page around the window
 
 // The page names every script it loads, so the browser fetches and compiles
 // them all with the page rather than a round trip at a time as each import
@@ -43,8 +47,10 @@ const NotPreloaded = ['startup.js', 'pako_deflate.min.js'];
 function withPreloads(page, files) {
   const scriptTag = '<script type="module" src="startup.js">';
   if (!page.includes(scriptTag)) throw new Error('index.html no longer loads startup.js');
-  const links = files.filter((file) => file.endsWith('.js') && !NotPreloaded.includes(file))
-    .map((file) => `<link rel="modulepreload" href="${file}">\n`).join('');
+  const links = files
+    .filter((file) => file.endsWith('.js') && !NotPreloaded.includes(file))
+    .map((file) => `<link rel="modulepreload" href="${file}">\n`)
+    .join('');
   return page.replace(scriptTag, () => links + scriptTag);
 }
 
@@ -117,10 +123,10 @@ function iconAt(icon, size) {
   const out = Buffer.alloc(size * size * 4);
   for (let y = 0; y < size; ++y) {
     for (let x = 0; x < size; ++x) {
-      const ix = Math.floor((x - left) / step), iy = Math.floor((y - top) / step);
+      const ix = Math.floor((x - left) / step),
+        iy = Math.floor((y - top) / step);
       const inside = x >= left && y >= top && ix < icon.w && iy < icon.h;
-      const colour = inside ? icon.rgba.subarray((iy * icon.w + ix) * 4, (iy * icon.w + ix) * 4 + 4)
-                            : background;
+      const colour = inside ? icon.rgba.subarray((iy * icon.w + ix) * 4, (iy * icon.w + ix) * 4 + 4) : background;
       out.set(colour, (y * size + x) * 4);
     }
   }
@@ -178,7 +184,8 @@ function unnamedModule(bytes) {
     let ours = false;
     if (bytes[at] === 0) {
       const nameLength = readLeb(bytes, size.at);
-      ours = nameLength !== null &&
+      ours =
+        nameLength !== null &&
         bytes.subarray(nameLength.at, nameLength.at + nameLength.n).toString('latin1') === SectionName;
     }
     if (!ours) kept.push(bytes.subarray(at, end));
@@ -212,11 +219,13 @@ function main([xpmFile, webDir, pageDir]) {
     theme_color: ThemeColour,
     background_color: BackgroundColour,
     icons: [192, 512].map((size) => ({
-      src: `icon-${size}.png`, sizes: `${size}x${size}`, type: 'image/png', purpose: 'any',
+      src: `icon-${size}.png`,
+      sizes: `${size}x${size}`,
+      type: 'image/png',
+      purpose: 'any',
     })),
   };
-  fs.writeFileSync(path.join(pageDir, 'manifest.webmanifest'),
-                   JSON.stringify(manifest, null, 2) + '\n');
+  fs.writeFileSync(path.join(pageDir, 'manifest.webmanifest'), JSON.stringify(manifest, null, 2) + '\n');
   // The build is what the files hold: a new build gets a new name and a new
   // cache, and the worker drops the old one.
   const at = (file) => path.join(pageDir, file);
@@ -244,9 +253,10 @@ function main([xpmFile, webDir, pageDir]) {
   // other file by its SHA-256.
   const sums = { './': build, 'index.html': build };
   for (const file of files) sums[file] = sums[file] || sha256(fs.readFileSync(at(file)));
-  const worker = fs.readFileSync(path.join(webDir, 'sw.js'), 'utf8')
-                     .replace('@BUILD@', id)
-                     .replace('/* @FILES@ */ {}', JSON.stringify(sums, null, 2));
+  const worker = fs
+    .readFileSync(path.join(webDir, 'sw.js'), 'utf8')
+    .replace('@BUILD@', id)
+    .replace('/* @FILES@ */ {}', JSON.stringify(sums, null, 2));
   fs.writeFileSync(at('sw.js'), worker);
 }
 

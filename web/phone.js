@@ -19,7 +19,7 @@ export const phoneWanted = () => matchMedia('(pointer: coarse)').matches;
 // TargetPx page pixels or more: { device, css } per game pixel.
 function targetStep(size) {
   const ratio = window.devicePixelRatio || 1;
-  const device = Math.ceil(TargetPx * ratio / size - 1e-9);
+  const device = Math.ceil((TargetPx * ratio) / size - 1e-9);
   return { device, css: device / ratio };
 }
 
@@ -29,7 +29,7 @@ function targetStep(size) {
 // and returns the map's pixelScale.
 export function makePhoneLayout(win, toolBar) {
   const $ = (id) => document.getElementById(id);
-  let made = null;  // the boxes the controls moved into
+  let made = null; // the boxes the controls moved into
 
   // The status box holds the Status frame and the figures under it, at
   // their window places shifted to the box's corner.
@@ -127,10 +127,11 @@ export function makePhoneLayout(win, toolBar) {
       const room = landscape
         ? { w: page.clientWidth * 0.6, h: page.clientHeight - chrome }
         : { w: page.clientWidth, h: (page.clientHeight - chrome) * 0.6 };
-      const frameW = view.width, frameH = view.frame.offsetHeight;
+      const frameW = view.width,
+        frameH = view.frame.offsetHeight;
       // Whole steps only, the map a little smaller rather than smoothed,
       // unless not even one fits.
-      const wanted = Math.min(room.w * ratio / frameW, room.h * ratio / frameH);
+      const wanted = Math.min((room.w * ratio) / frameW, (room.h * ratio) / frameH);
       const scale = wanted >= 1 ? { device: Math.floor(wanted), canvas: 1 } : pixelScale(wanted);
       const k = scale.device / ratio;
       view.frame.style.transform = k === 1 ? '' : `scale(${k})`;

@@ -34,8 +34,7 @@ export async function deflateRaw(bytes) {
 // when the stream broke off or was garbled; more than limit comes back as
 // limit + 1 bytes.
 export async function inflateRaw(deflated, limit) {
-  const reader = new Blob([deflated]).stream()
-    .pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+  const reader = new Blob([deflated]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
   const out = new Uint8Array(limit + 1);
   let length = 0;
   try {
@@ -76,8 +75,11 @@ export function listenToShare(page) {
     }
     try {
       await navigator.clipboard.writeText(link);
-      page.notice(`The link to this city is copied (${link.length.toLocaleString('en-US')} characters): ` +
-        'paste it to whoever should see the city.', 6000);
+      page.notice(
+        `The link to this city is copied (${link.length.toLocaleString('en-US')} characters): ` +
+          'paste it to whoever should see the city.',
+        6000,
+      );
     } catch (e) {
       page.notice(`This browser would not copy the link; here it is to copy by hand: ${link}`);
     }

@@ -13,7 +13,13 @@ export function listenToSpeed(page) {
   const game = page.game;
   const $ = (id) => document.getElementById(id);
   const openMenu = dropDown('mnuSpeed', 'speedMenu', 's', {
-    p: 'mnuPaused', n: 'mnuNormal', f: 'mnuFast', a: 'mnuFastest', r: 'mnuPause', t: 'mnuFaster', w: 'mnuSlower',
+    p: 'mnuPaused',
+    n: 'mnuNormal',
+    f: 'mnuFast',
+    a: 'mnuFastest',
+    r: 'mnuPause',
+    t: 'mnuFaster',
+    w: 'mnuSlower',
   });
 
   function run(change) {
@@ -21,10 +27,12 @@ export function listenToSpeed(page) {
     change();
     page.show();
   }
-  SpeedItems.forEach((id, speed) => $(id).addEventListener('click', () => {
-    openMenu(false);
-    run(() => game.setSpeed(speed));
-  }));
+  SpeedItems.forEach((id, speed) =>
+    $(id).addEventListener('click', () => {
+      openMenu(false);
+      run(() => game.setSpeed(speed));
+    }),
+  );
   for (const id in Commands) {
     $(id).addEventListener('click', () => {
       openMenu(false);

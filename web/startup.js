@@ -24,16 +24,21 @@ const view = makeWindow(game);
 const zoom = makeZoom(view.view, view.setMapStep);
 const session = { names: null, started: false, ended: false };
 const phone = makePhoneLayout(win, toolBar);
-const fit = fitToScreen(win, toolBar, (scale) => {
-  view.setStep(scale.canvas);
-  zoom.fit(scale);
-}, () => {
-  const was = phone.active();
-  const scale = phone.arrange(session.names, view.view);
-  // The pictures again at the steps of the layout taken.
-  if (session.started && (was || phone.active())) view.redraw();
-  return scale;
-});
+const fit = fitToScreen(
+  win,
+  toolBar,
+  (scale) => {
+    view.setStep(scale.canvas);
+    zoom.fit(scale);
+  },
+  () => {
+    const was = phone.active();
+    const scale = phone.arrange(session.names, view.view);
+    // The pictures again at the steps of the layout taken.
+    if (session.started && (was || phone.active())) view.redraw();
+    return scale;
+  },
+);
 const playing = () => session.started && !session.ended;
 
 // What the game changed since it was last shown: texts, then the map.
@@ -44,17 +49,41 @@ function show() {
   speed.follow();
 }
 
-const storage = makeStorage(() => lock.owns(), view.notice, () => session.ended);
+const storage = makeStorage(
+  () => lock.owns(),
+  view.notice,
+  () => session.ended,
+);
 game.filesIn(storage.store, storage.read);
 
 const input = listenToPointer({
-  game, content: view.content, view: view.view, zoom, playing, show, drawButtons: view.drawButtons,
+  game,
+  content: view.content,
+  view: view.view,
+  zoom,
+  playing,
+  show,
+  drawButtons: view.drawButtons,
   toolLineSays: view.toolLineSays,
 });
-const keys = listenToKeys({ game, view: view.view, playing, show, say: view.say, choose: input.choose,
-  showRing: view.showRing });
+const keys = listenToKeys({
+  game,
+  view: view.view,
+  playing,
+  show,
+  say: view.say,
+  choose: input.choose,
+  showRing: view.showRing,
+});
 const speed = listenToSpeed({
-  game, playing, show, say: view.say, monthTick: () => { game.monthTick(); show(); },
+  game,
+  playing,
+  show,
+  say: view.say,
+  monthTick: () => {
+    game.monthTick();
+    show();
+  },
 });
 
 // ---- Timers ---------------------------------------------------------------
@@ -65,10 +94,12 @@ let birdTimer = 0;
 function startTimers() {
   const names = session.names;
   stopTimers();
-  timers.push(setInterval(() => {
-    game.drawTick();
-    show();
-  }, names.timers.draw));
+  timers.push(
+    setInterval(() => {
+      game.drawTick();
+      show();
+    }, names.timers.draw),
+  );
   // The months follow the game's speed.
   speed.run(true);
   // The bird timer sets its own next interval on every tick.
@@ -161,8 +192,7 @@ const lock = makeTabLock({
   },
   markKey: 'verdlow/owner',
   locks,
-  channel: locks && typeof BroadcastChannel === 'function'
-    ? tryOr(() => new BroadcastChannel(LockName), null) : null,
+  channel: locks && typeof BroadcastChannel === 'function' ? tryOr(() => new BroadcastChannel(LockName), null) : null,
   setTimeout: (run, ms) => setTimeout(run, ms),
   clearTimeout: (timer) => clearTimeout(timer),
   nextTask,
@@ -196,7 +226,13 @@ function ask(question, then) {
 }
 const cityHistory = makeHistory({ game, playing });
 const sharing = listenToShare({
-  game, storage, names: () => session.names, playing, ask, show, notice: view.notice,
+  game,
+  storage,
+  names: () => session.names,
+  playing,
+  ask,
+  show,
+  notice: view.notice,
 });
 window.addEventListener('hashchange', () => {
   if (playing()) sharing.openFromAddress();
@@ -282,7 +318,10 @@ function start() {
 
 // A deploy half done: the page, the module's script and the module are not
 // all of one build.
-game.whenReady(() => lock.start(), () => {
-  win.hidden = true;
-  $('updating').hidden = false;
-});
+game.whenReady(
+  () => lock.start(),
+  () => {
+    win.hidden = true;
+    $('updating').hidden = false;
+  },
+);

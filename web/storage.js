@@ -17,9 +17,11 @@ export function makeStorage(owns, notice, stopped) {
   function failed() {
     if (warned || stopped()) return;
     warned = true;
-    notice('This browser will not keep your city (its storage is full or refused, as in a ' +
-      'private window or with site data blocked): play on, and use File \u2192 Export city\u2026 ' +
-      'to keep a copy.');
+    notice(
+      'This browser will not keep your city (its storage is full or refused, as in a ' +
+        'private window or with site data blocked): play on, and use File \u2192 Export city\u2026 ' +
+        'to keep a copy.',
+    );
   }
 
   function toBase64(bytes) {

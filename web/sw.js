@@ -24,35 +24,45 @@ const isOfThisBuild = async (file, response) => {
 };
 
 self.addEventListener('install', (event) => {
-  event.waitUntil((async () => {
-    // Asked of the server, not the browser's own cache, which may still hold
-    // the last build's files; an unchanged file comes back as "not modified".
-    const names = Object.keys(Files);
-    const fetched = await Promise.all(names.map((file) => fetch(new Request(file, { cache: 'no-cache' }))));
-    for (let i = 0; i < names.length; ++i) {
-      if (!(await isOfThisBuild(names[i], fetched[i]))) {
-        throw new Error(`${names[i]} is not of this build: a deploy is under way`);
+  event.waitUntil(
+    (async () => {
+      // Asked of the server, not the browser's own cache, which may still hold
+      // the last build's files; an unchanged file comes back as "not modified".
+      const names = Object.keys(Files);
+      const fetched = await Promise.all(names.map((file) => fetch(new Request(file, { cache: 'no-cache' }))));
+      for (let i = 0; i < names.length; ++i) {
+        if (!(await isOfThisBuild(names[i], fetched[i]))) {
+          throw new Error(`${names[i]} is not of this build: a deploy is under way`);
+        }
       }
-    }
-    const cache = await caches.open(CacheName);
-    await Promise.all(names.map((file, i) => cache.put(file, fetched[i])));
-    await self.skipWaiting();
-  })());
+      const cache = await caches.open(CacheName);
+      await Promise.all(names.map((file, i) => cache.put(file, fetched[i])));
+      await self.skipWaiting();
+    })(),
+  );
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(caches.keys()
-                      .then((names) => Promise.all(names
-                          .filter((name) => name.startsWith('verdlow-') && name !== CacheName)
-                          .map((name) => caches.delete(name))))
-                      .then(() => self.clients.claim()));
+  event.waitUntil(
+    caches
+      .keys()
+      .then((names) =>
+        Promise.all(
+          names.filter((name) => name.startsWith('verdlow-') && name !== CacheName).map((name) => caches.delete(name)),
+        ),
+      )
+      .then(() => self.clients.claim()),
+  );
 });
 
 // The kept files first, the network for anything else; the query is ignored
 // so "./?x" still finds the page.
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
-  event.respondWith(caches.open(CacheName)
-                        .then((cache) => cache.match(event.request, { ignoreSearch: true }))
-                        .then((kept) => kept || fetch(event.request)));
+  event.respondWith(
+    caches
+      .open(CacheName)
+      .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+      .then((kept) => kept || fetch(event.request)),
+  );
 });

@@ -47,18 +47,18 @@ export function makeTabLock(options) {
   const name = options.name;
   const storage = options.storage;
   const markKey = options.markKey;
-  let locks = options.locks;  // null once the browser refused them
+  let locks = options.locks; // null once the browser refused them
   const channel = options.channel;
   const on = options.on;
   const answerMs = options.answerMs === undefined ? 3000 : options.answerMs;
 
   let state = 'waiting';
-  let held = null;  // the lock request this tab plays under
-  let letGo = () => {};  // lets go of that lock
+  let held = null; // the lock request this tab plays under
+  let letGo = () => {}; // lets go of that lock
   let stealing = false;
-  let marked = false;  // storage took this tab's mark
+  let marked = false; // storage took this tab's mark
   let answerTimer = 0;
-  const queued = new AbortController();  // the wait for the lock in line
+  const queued = new AbortController(); // the wait for the lock in line
 
   function readMark() {
     try {
@@ -102,7 +102,9 @@ export function makeTabLock(options) {
     mark();
     state = 'playing';
     on.play();
-    return new Promise((resolve) => { letGo = resolve; });
+    return new Promise((resolve) => {
+      letGo = resolve;
+    });
   }
 
   // Plays without a lock, as where there are none: the browser refused this
@@ -162,7 +164,7 @@ export function makeTabLock(options) {
 
   if (locks && channel) {
     channel.onmessage = (e) => {
-      if (!locks) return;  // refused: this tab plays apart from the others
+      if (!locks) return; // refused: this tab plays apart from the others
       if (e.data === 'take over') options.nextTask(handOver);
       else if (e.data === 'saved') steal();
     };

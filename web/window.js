@@ -58,11 +58,12 @@ export function makeWindow(game) {
 
   // A text colour of the table, darkened as far as it takes to read at 4.5:1
   // on the window's light face (the year before's income is grey).
-  const luminance = (rgb) => rgb.reduce((sum, v, i) => {
-    const c = v / 255;
-    return sum + [0.2126, 0.7152, 0.0722][i] * (c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4));
-  }, 0);
-  let face = null;  // the face's luminance, read once
+  const luminance = (rgb) =>
+    rgb.reduce((sum, v, i) => {
+      const c = v / 255;
+      return sum + [0.2126, 0.7152, 0.0722][i] * (c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4));
+    }, 0);
+  let face = null; // the face's luminance, read once
   function readable(colour) {
     if (face === null) face = luminance(getComputedStyle($('window')).backgroundColor.match(/\d+/g).map(Number));
     let rgb = [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
@@ -104,11 +105,11 @@ export function makeWindow(game) {
 
   // The map's size, from the game's names.
   let map = null;
-  const view = { frame: null, canvas: null, width: 0 };  // the map view, frame included
+  const view = { frame: null, canvas: null, width: 0 }; // the map view, frame included
   let mapCanvas = null;
-  const buttons = [];  // by tool, with the handle of each one's picture
-  const pictures = [];  // the caption pictures: canvas and handle
-  const labels = {};  // the labels the game writes, by name
+  const buttons = []; // by tool, with the handle of each one's picture
+  const pictures = []; // the caption pictures: canvas and handle
+  const labels = {}; // the labels the game writes, by name
 
   // Builds every control from the game's table, in its order (a frame
   // before what sits in it).
@@ -219,10 +220,10 @@ export function makeWindow(game) {
     spoken.textContent = again ? text + '\u00a0' : text;
   }
 
-  let canvasStep = 1;  // how many canvas pixels each game pixel has
-  let mapStep = 0;  // the map's own step while it is zoomed; 0 for the window's
+  let canvasStep = 1; // how many canvas pixels each game pixel has
+  let mapStep = 0; // the map's own step while it is zoomed; 0 for the window's
   const mapCanvasStep = () => mapStep || canvasStep;
-  let drawn = false;  // the canvases hold the game's pictures
+  let drawn = false; // the canvases hold the game's pictures
   let mapContext = null;
   // The map at its own size, where the game's rows land; the map canvas
   // shows it at the canvas step.
@@ -248,7 +249,7 @@ export function makeWindow(game) {
   // played by keys; the rows under the last one drawn come back from the
   // map's own picture when it moves or goes.
   let ringOn = false;
-  let ringRows = null;  // [first, end, x] of the ring last drawn
+  let ringRows = null; // [first, end, x] of the ring last drawn
   const hex = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
   function drawRing() {
     if (!mapContext) return;
@@ -265,7 +266,10 @@ export function makeWindow(game) {
       mapContext.fillRect(x, y, k, h);
       mapContext.fillRect(x + w - k, y, k, h);
     };
-    const x = (ring.x - map.frame) * k, y = rows[0] * k, w = ring.w * k, h = ring.h * k;
+    const x = (ring.x - map.frame) * k,
+      y = rows[0] * k,
+      w = ring.w * k,
+      h = ring.h * k;
     box(x, y, w, h, hex(ring.dark));
     box(x + k, y + k, w - 2 * k, h - 2 * k, hex(ring.light));
   }
@@ -355,8 +359,13 @@ export function makeWindow(game) {
   // a refused build, until the next press or tool, why it was refused.
   const toolSays = { tool: '', hint: false, bulldozing: false, refusal: '' };
   function showToolLine() {
-    toolLine.textContent = toolSays.refusal ? toolSays.refusal : toolSays.bulldozing ? 'Tap a cell to see it, tap it again to clear it'
-      : toolSays.hint ? 'Tap a cell to see it, tap it again to build' : toolSays.tool;
+    toolLine.textContent = toolSays.refusal
+      ? toolSays.refusal
+      : toolSays.bulldozing
+        ? 'Tap a cell to see it, tap it again to clear it'
+        : toolSays.hint
+          ? 'Tap a cell to see it, tap it again to build'
+          : toolSays.tool;
   }
 
   function setStep(step) {
@@ -401,9 +410,13 @@ export function makeWindow(game) {
     showToolLine();
   }
   content.addEventListener('pointerdown', forgetRefusal, true);
-  content.addEventListener('keydown', (e) => {
-    if (game.mapKeyNamed(e.key, e.ctrlKey, e.altKey, e.metaKey) !== null) forgetRefusal();
-  }, true);
+  content.addEventListener(
+    'keydown',
+    (e) => {
+      if (game.mapKeyNamed(e.key, e.ctrlKey, e.altKey, e.metaKey) !== null) forgetRefusal();
+    },
+    true,
+  );
   // Heard before anything the action does, which may bring a notice of its own.
   for (const type of ['pointerdown', 'keydown', 'click']) window.addEventListener(type, hideNotice, true);
 

@@ -13,8 +13,8 @@ export function makeZoom(view, setMapStep) {
   const LargestCellPx = 64;
 
   let map = null;
-  let fitted = 1;  // device pixels per game pixel, the window's own
-  let scale = null;  // while zoomed the map's pixelScale, else null
+  let fitted = 1; // device pixels per game pixel, the window's own
+  let scale = null; // while zoomed the map's pixelScale, else null
   // While zoomed, where the map's top left lies from the top left of its
   // place in the frame, in window pixels (never right of it or below).
   let origin = { x: 0, y: 0 };
@@ -32,7 +32,7 @@ export function makeZoom(view, setMapStep) {
 
   function largestScale() {
     const ratio = window.devicePixelRatio || 1;
-    return Math.max(Math.ceil(FingertipPx * ratio / map.cell), Math.floor(LargestCellPx * ratio / map.cell));
+    return Math.max(Math.ceil((FingertipPx * ratio) / map.cell), Math.floor((LargestCellPx * ratio) / map.cell));
   }
 
   // The map's top left moves by whole device pixels from where it lies
@@ -107,13 +107,16 @@ export function makeZoom(view, setMapStep) {
       const p = place();
       const mid = inPlace(middle(a, b), p);
       const z = zoom();
-      pinch = { spread: Math.hypot(a.x - b.x, a.y - b.y), zoom: z,
-        anchor: { x: (mid.x - origin.x) / z, y: (mid.y - origin.y) / z } };
+      pinch = {
+        spread: Math.hypot(a.x - b.x, a.y - b.y),
+        zoom: z,
+        anchor: { x: (mid.x - origin.x) / z, y: (mid.y - origin.y) / z },
+      };
     },
     pinchMove(a, b) {
       if (!pinch || pinch.spread === 0) return;
       const p = place();
-      const wanted = fitted * pinch.zoom * Math.hypot(a.x - b.x, a.y - b.y) / pinch.spread;
+      const wanted = (fitted * pinch.zoom * Math.hypot(a.x - b.x, a.y - b.y)) / pinch.spread;
       scale = scaleFor(wanted);
       const mid = inPlace(middle(a, b), p);
       const z = zoom();

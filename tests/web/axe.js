@@ -12,11 +12,15 @@ const Serious = ['serious', 'critical'];
 // The violations of serious or critical impact on the page as it stands: for
 // each rule, its id, impact, help and the elements it found.
 async function axeViolations(tab) {
-  if (!await tab.evaluate(() => typeof window.axe === 'object')) await tab.addScript(Source);
+  if (!(await tab.evaluate(() => typeof window.axe === 'object'))) await tab.addScript(Source);
   const violations = await tab.evaluate(async () => {
     const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations.map((v) => ({ id: v.id, impact: v.impact, help: v.help,
-      targets: v.nodes.map((n) => n.target.join(' ')) }));
+    return result.violations.map((v) => ({
+      id: v.id,
+      impact: v.impact,
+      help: v.help,
+      targets: v.nodes.map((n) => n.target.join(' ')),
+    }));
   });
   return violations.filter((v) => Serious.includes(v.impact));
 }

@@ -19,8 +19,7 @@ const { WebDir, serve, launch: launchChromium, blockedProfile } = require('./hel
 
 const Firefox = process.env.VERDLOW_FIREFOX || '/usr/bin/firefox-esr';
 const WebKitDriver = process.env.VERDLOW_WEBKITDRIVER || '/usr/bin/WebKitWebDriver';
-const MiniBrowser = process.env.VERDLOW_MINIBROWSER ||
-  '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const MiniBrowser = process.env.VERDLOW_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
 // The built page under /sub/, with the harness in it.
 const serveGame = () => serve(WebDir, '/sub/', { harness: true });
@@ -38,7 +37,9 @@ function removeFolder(dir) {
   folders.delete(dir);
   fs.rmSync(dir, { recursive: true, force: true, maxRetries: 5 });
 }
-process.on('exit', () => { for (const dir of folders) fs.rmSync(dir, { recursive: true, force: true }); });
+process.on('exit', () => {
+  for (const dir of folders) fs.rmSync(dir, { recursive: true, force: true });
+});
 
 // Each chosen file is written under its own name, as a person's would be.
 function writeFile(dir, { name, bytes }) {
@@ -86,8 +87,8 @@ function tellVisibility(tab, state) {
 class Tab {
   constructor(profile) {
     this.profile = profile;
-    this.answer = true;  // for the page's confirm()
-    this.dialogs = [];   // what the page asked, in order
+    this.answer = true; // for the page's confirm()
+    this.dialogs = []; // what the page asked, in order
   }
 
   // Polls a function in the page (with one argument) until it returns
@@ -110,8 +111,9 @@ class Tab {
   }
   // Read once the page has fitted itself to the viewport as it now is.
   async box(selector) {
-    await this.waitFor(() => !window.__harness || window.__harness.settled(), null,
-      { what: 'the page to hear that its viewport changed' });
+    await this.waitFor(() => !window.__harness || window.__harness.settled(), null, {
+      what: 'the page to hear that its viewport changed',
+    });
     return this.evaluate((s) => {
       const r = document.querySelector(s).getBoundingClientRect();
       return { x: r.left, y: r.top, width: r.width, height: r.height };
@@ -146,22 +148,44 @@ class PageTab extends Tab {
       this.dialogs.push(d.message());
     });
   }
-  async goto(url) { await this.page.goto(url); }
-  async reload() { await this.page.reload(); }
-  evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
-  async addScript(source) { await this.page.evaluate(source); }
-  move(x, y) { return this.page.mouse.move(x, y); }
-  down(button = 'left') { return this.page.mouse.down({ button }); }
-  up(button = 'left') { return this.page.mouse.up({ button }); }
-  async close({ unload = true } = {}) { await this.page.close({ runBeforeUnload: unload }); }
+  async goto(url) {
+    await this.page.goto(url);
+  }
+  async reload() {
+    await this.page.reload();
+  }
+  evaluate(fn, arg) {
+    return this.page.evaluate(fn, arg);
+  }
+  async addScript(source) {
+    await this.page.evaluate(source);
+  }
+  move(x, y) {
+    return this.page.mouse.move(x, y);
+  }
+  down(button = 'left') {
+    return this.page.mouse.down({ button });
+  }
+  up(button = 'left') {
+    return this.page.mouse.up({ button });
+  }
+  async close({ unload = true } = {}) {
+    await this.page.close({ runBeforeUnload: unload });
+  }
 }
 
 // ---- Chromium: playwright-core ----------------------------------------------
 
 class ChromiumTab extends PageTab {
-  press(keys) { return this.page.keyboard.press(keys); }
+  press(keys) {
+    return this.page.keyboard.press(keys);
+  }
   setFiles(selector, file) {
-    return this.page.setInputFiles(selector, { name: file.name, mimeType: 'application/octet-stream', buffer: file.bytes });
+    return this.page.setInputFiles(selector, {
+      name: file.name,
+      mimeType: 'application/octet-stream',
+      buffer: file.bytes,
+    });
   }
   async download(action) {
     const [download] = await Promise.all([this.page.waitForEvent('download'), action()]);
@@ -169,30 +193,43 @@ class ChromiumTab extends PageTab {
   }
   // Through the DevTools protocol, as a phone's screen would be.
   async setViewport({ width, height, ratio = 1 }) {
-    this.cdp = this.cdp || await this.page.context().newCDPSession(this.page);
-    await this.cdp.send('Emulation.setDeviceMetricsOverride',
-      { width, height, deviceScaleFactor: ratio, mobile: ratio > 1 });
+    this.cdp = this.cdp || (await this.page.context().newCDPSession(this.page));
+    await this.cdp.send('Emulation.setDeviceMetricsOverride', {
+      width,
+      height,
+      deviceScaleFactor: ratio,
+      mobile: ratio > 1,
+    });
   }
   // Touches through the DevTools protocol, as a touch screen sends them.
   async touch(type, ...points) {
-    this.cdp = this.cdp || await this.page.context().newCDPSession(this.page);
-    await this.cdp.send('Input.dispatchTouchEvent',
-      { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+    this.cdp = this.cdp || (await this.page.context().newCDPSession(this.page));
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
   }
   // Headless chromium never hides a tab.
-  hide() { return tellVisibility(this, 'hidden'); }
-  show() { return tellVisibility(this, 'visible'); }
-  front() { return this.page.bringToFront(); }
+  hide() {
+    return tellVisibility(this, 'hidden');
+  }
+  show() {
+    return tellVisibility(this, 'visible');
+  }
+  front() {
+    return this.page.bringToFront();
+  }
 }
 
 class ChromiumProfile {
-  constructor(context) { this.context = context; }
+  constructor(context) {
+    this.context = context;
+  }
   async newTab(url) {
     const tab = new ChromiumTab(this, await this.context.newPage());
     if (url) await tab.goto(url);
     return tab;
   }
-  close() { return this.context.close(); }
+  close() {
+    return this.context.close();
+  }
 }
 
 const chromium = {
@@ -217,8 +254,14 @@ const chromium = {
     return {
       // A phone's screen (a ratio above 1, touch) is one from the start.
       async newProfile({ width = 800, height = 600, ratio = 1, touch = false } = {}) {
-        return new ChromiumProfile(await browser.newContext({ viewport: { width, height },
-          deviceScaleFactor: ratio, isMobile: ratio > 1, hasTouch: touch }));
+        return new ChromiumProfile(
+          await browser.newContext({
+            viewport: { width, height },
+            deviceScaleFactor: ratio,
+            isMobile: ratio > 1,
+            hasTouch: touch,
+          }),
+        );
       },
       // Its profiles go with it.
       close: () => browser.close(),
@@ -254,7 +297,8 @@ class FirefoxTab extends PageTab {
   async touch(type, ...points) {
     this.fingers = this.fingers || [];
     if (type === 'touchStart') {
-      for (const [x, y] of points.slice(this.fingers.length)) this.fingers.push(await this.page.touchscreen.touchStart(x, y));
+      for (const [x, y] of points.slice(this.fingers.length))
+        this.fingers.push(await this.page.touchscreen.touchStart(x, y));
     } else if (type === 'touchMove') {
       for (let i = 0; i < points.length; ++i) await this.fingers[i].move(...points[i]);
     } else {
@@ -291,7 +335,9 @@ class FirefoxProfile {
     if (url) await tab.goto(url);
     return tab;
   }
-  close() { return this.context.close(); }
+  close() {
+    return this.context.close();
+  }
 }
 
 const firefox = {
@@ -358,11 +404,14 @@ function freePort() {
 // viewport under MiniBrowser's toolbar.
 function startXvfb() {
   return new Promise((resolve, reject) => {
-    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '2560x1600x24', '-nolisten', 'tcp'],
-      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '2560x1600x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+    });
     let said = '';
     let errors = '';
-    xvfb.stderr.on('data', (d) => { errors += d; });
+    xvfb.stderr.on('data', (d) => {
+      errors += d;
+    });
     xvfb.stdio[3].on('data', (d) => {
       said += d;
       if (said.includes('\n')) resolve({ display: `:${said.trim()}`, stop: () => xvfb.kill() });
@@ -377,7 +426,9 @@ class WebKitTab extends Tab {
     super(profile);
     this.handle = handle;
   }
-  get driver() { return this.profile.driver; }
+  get driver() {
+    return this.profile.driver;
+  }
 
   // Every command goes to this tab. A confirm() the page opened stops any
   // command with "unexpected alert open": it is answered, noted, and the
@@ -404,31 +455,59 @@ class WebKitTab extends Tab {
     this.dialogs.push(message);
   }
 
-  goto(url) { return this.run(() => this.driver.get(url)); }
-  reload() { return this.run(() => this.driver.navigate().refresh()); }
+  goto(url) {
+    return this.run(() => this.driver.get(url));
+  }
+  reload() {
+    return this.run(() => this.driver.navigate().refresh());
+  }
   evaluate(fn, arg) {
     return this.run(() => this.driver.executeScript(`return (${fn}).apply(null, arguments)`, arg));
   }
   // A script's whole source, run as the body of a function.
-  async addScript(source) { await this.run(() => this.driver.executeScript(source)); }
-  actions() { return this.driver.actions({ async: true }); }
+  async addScript(source) {
+    await this.run(() => this.driver.executeScript(source));
+  }
+  actions() {
+    return this.driver.actions({ async: true });
+  }
   move(x, y) {
     const { Origin } = require('selenium-webdriver/lib/input');
     // WebDriver moves to whole pixels.
-    return this.run(() => this.actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).perform());
+    return this.run(() =>
+      this.actions()
+        .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT })
+        .perform(),
+    );
   }
-  down(button = 'left') { return this.run(() => this.actions().press(this.button(button)).perform()); }
-  up(button = 'left') { return this.run(() => this.actions().release(this.button(button)).perform()); }
+  down(button = 'left') {
+    return this.run(() => this.actions().press(this.button(button)).perform());
+  }
+  up(button = 'left') {
+    return this.run(() => this.actions().release(this.button(button)).perform());
+  }
   button(name) {
     const { Button } = require('selenium-webdriver/lib/input');
     return { left: Button.LEFT, middle: Button.MIDDLE, right: Button.RIGHT }[name];
   }
   press(keys) {
     const { Key } = require('selenium-webdriver');
-    const names = { Alt: Key.ALT, Shift: Key.SHIFT, Control: Key.CONTROL, ArrowDown: Key.ARROW_DOWN,
-      ArrowUp: Key.ARROW_UP, ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, Home: Key.HOME,
-      End: Key.END, Escape: Key.ESCAPE, Enter: Key.ENTER, Delete: Key.DELETE, Backspace: Key.BACK_SPACE,
-      Tab: Key.TAB };
+    const names = {
+      Alt: Key.ALT,
+      Shift: Key.SHIFT,
+      Control: Key.CONTROL,
+      ArrowDown: Key.ARROW_DOWN,
+      ArrowUp: Key.ARROW_UP,
+      ArrowLeft: Key.ARROW_LEFT,
+      ArrowRight: Key.ARROW_RIGHT,
+      Home: Key.HOME,
+      End: Key.END,
+      Escape: Key.ESCAPE,
+      Enter: Key.ENTER,
+      Delete: Key.DELETE,
+      Backspace: Key.BACK_SPACE,
+      Tab: Key.TAB,
+    };
     const parts = keys.split('+').map((k) => names[k] || k);
     const key = parts.pop();
     return this.run(() => {
@@ -460,15 +539,20 @@ class WebKitTab extends Tab {
       if (w === width && h === height) return;
       const rect = await this.run(() => window.getRect());
       await this.run(() => window.setRect({ width: rect.width + width - w, height: rect.height + height - h }));
-      await this.waitFor(([w0, h0]) => innerWidth !== w0 || innerHeight !== h0, [w, h], { timeout: 2000 })
-        .catch(() => {});
+      await this.waitFor(([w0, h0]) => innerWidth !== w0 || innerHeight !== h0, [w, h], { timeout: 2000 }).catch(
+        () => {},
+      );
     }
     throw new Error(`the viewport would not become ${width} x ${height}`);
   }
   // WebDriver opens a new tab behind this one, and a window over it leaves
   // it shown (and a minimized one needs a window manager).
-  hide() { return tellVisibility(this, 'hidden'); }
-  show() { return tellVisibility(this, 'visible'); }
+  hide() {
+    return tellVisibility(this, 'hidden');
+  }
+  show() {
+    return tellVisibility(this, 'visible');
+  }
   // Every tab here is a window of its own, and shown.
   async front() {}
   // Closing a tab unloads its page.
@@ -493,11 +577,19 @@ class WebKitProfile {
     fs.mkdirSync(runtime, { mode: 0o700 });
     this.process = spawn(WebKitDriver, [`--port=${port}`], {
       stdio: 'ignore',
-      env: { ...process.env, DISPLAY: browser.display, HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'),
-        XDG_RUNTIME_DIR: runtime, XDG_CACHE_HOME: path.join(home, '.cache'),
+      env: {
+        ...process.env,
+        DISPLAY: browser.display,
+        HOME: home,
+        XDG_CONFIG_HOME: path.join(home, '.config'),
+        XDG_RUNTIME_DIR: runtime,
+        XDG_CACHE_HOME: path.join(home, '.cache'),
         XDG_DATA_HOME: path.join(home, '.local/share'),
         // No accessibility bus to look for here, no shader cache to keep.
-        NO_AT_BRIDGE: '1', GTK_A11Y: 'none', MESA_SHADER_CACHE_DISABLE: 'true' },
+        NO_AT_BRIDGE: '1',
+        GTK_A11Y: 'none',
+        MESA_SHADER_CACHE_DISABLE: 'true',
+      },
     });
     const capabilities = {
       browserName: 'MiniBrowser',
@@ -506,7 +598,10 @@ class WebKitProfile {
     };
     for (let tries = 0; ; ++tries) {
       try {
-        this.driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build();
+        this.driver = await new Builder()
+          .usingServer(`http://127.0.0.1:${port}`)
+          .withCapabilities(capabilities)
+          .build();
         break;
       } catch (e) {
         if (tries > 40) throw e;

@@ -27,19 +27,29 @@ const Chosen = (process.env.VERDLOW_ENGINES || Object.keys(Engines).join(',')).s
 // ---- The save file ------------------------------------------------------------
 
 const {
-  StorageKey, DamagedKey, Town, header, kindAt, freeCells, withKind, withMonth, stored, fillStorage,
+  StorageKey,
+  DamagedKey,
+  Town,
+  header,
+  kindAt,
+  freeCells,
+  withKind,
+  withMonth,
+  stored,
+  fillStorage,
 } = require('./pages');
 const NewCity = { money: 1000000, season: 1, year: 1900, month: 1 };
 
 // ---- The page, through the driver ----------------------------------------------
 
 const text = (tab, id) => tab.evaluate((id) => document.getElementById(id).textContent, id);
-const visible = (tab, id) => tab.evaluate((id) => {
-  const e = document.getElementById(id);
-  return !e.closest('[hidden]') && e.getClientRects().length > 0;
-}, id);
-const started = (tab) => tab.waitFor(() => document.getElementById('Caption').textContent !== '',
-  null, { what: 'the game to start' });
+const visible = (tab, id) =>
+  tab.evaluate((id) => {
+    const e = document.getElementById(id);
+    return !e.closest('[hidden]') && e.getClientRects().length > 0;
+  }, id);
+const started = (tab) =>
+  tab.waitFor(() => document.getElementById('Caption').textContent !== '', null, { what: 'the game to start' });
 
 // A fresh profile with the page started, on the harness's clock unless
 // asked for the browser's own.
@@ -104,14 +114,20 @@ const centreOf = (box) => [box.x + box.width / 2, box.y + box.height / 2];
 // Two fingers on either side of a point, aslant as a hand pinches, from
 // `from` page pixels away from it on each axis to `to`.
 async function pinchAt(tab, [x, y], from, to, steps = 8) {
-  const fingers = (d) => [[x - d, y - d], [x + d, y + d]];
+  const fingers = (d) => [
+    [x - d, y - d],
+    [x + d, y + d],
+  ];
   await tab.touch('touchStart', ...fingers(from));
-  for (let i = 1; i <= steps; ++i) await tab.touch('touchMove', ...fingers(from + (to - from) * i / steps));
+  for (let i = 1; i <= steps; ++i) await tab.touch('touchMove', ...fingers(from + ((to - from) * i) / steps));
   await tab.touch('touchEnd');
 }
 // Two fingers 60 page pixels apart moved together by [dx, dy].
 async function panBy(tab, [x, y], [dx, dy], steps = 8) {
-  const fingers = (f) => [[x - 30 + dx * f, y + dy * f], [x + 30 + dx * f, y + dy * f]];
+  const fingers = (f) => [
+    [x - 30 + dx * f, y + dy * f],
+    [x + 30 + dx * f, y + dy * f],
+  ];
   await tab.touch('touchStart', ...fingers(0));
   for (let i = 1; i <= steps; ++i) await tab.touch('touchMove', ...fingers(i / steps));
   await tab.touch('touchEnd');
@@ -133,14 +149,17 @@ async function exportCity(tab) {
 // Returns the question, or null when the file was refused. A yes ends with
 // the notice of the import.
 async function chooseImport(tab, bytes, name = 'city.bin', answer = true) {
-  await tab.evaluate(() => { document.getElementById('notice').textContent = ''; });
+  await tab.evaluate(() => {
+    document.getElementById('notice').textContent = '';
+  });
   tab.answer = answer;
   const asked = tab.dialogs.length;
   await tab.setFiles('#importFile', { name, bytes });
   // A refusal shows its sentence; an answered question ends the command.
   // (WebKit may answer a script with null while the question opens.)
-  await tab.waitUntil(async () => tab.dialogs.length > asked || Boolean(await text(tab, 'notice')),
-    { what: `the import of ${name}` });
+  await tab.waitUntil(async () => tab.dialogs.length > asked || Boolean(await text(tab, 'notice')), {
+    what: `the import of ${name}`,
+  });
   if (tab.dialogs.length === asked) return null;
   if (answer) await tab.waitUntil(async () => Boolean(await text(tab, 'notice')), { what: `the import of ${name}` });
   return tab.dialogs[asked];
@@ -148,18 +167,21 @@ async function chooseImport(tab, bytes, name = 'city.bin', answer = true) {
 // The city in play as the game holds it, read from the module: no download,
 // each of which takes room from the page in WebKit's MiniBrowser.
 async function cityInPlay(tab) {
-  return Buffer.from(await tab.evaluate(async () => {
-    const { Module } = await import(new URL('bridge.js', document.baseURI).href);
-    const record = Module._VerdlowExport() >> 2;
-    return [...Module.HEAPU8.subarray(Module.HEAPU32[record], Module.HEAPU32[record] + Module.HEAPU32[record + 1])];
-  }));
+  return Buffer.from(
+    await tab.evaluate(async () => {
+      const { Module } = await import(new URL('bridge.js', document.baseURI).href);
+      const record = Module._VerdlowExport() >> 2;
+      return [...Module.HEAPU8.subarray(Module.HEAPU32[record], Module.HEAPU32[record] + Module.HEAPU32[record + 1])];
+    }),
+  );
 }
 async function importCity(tab, bytes) {
   await chooseImport(tab, bytes);
   assert.match(await text(tab, 'notice'), /^Imported/);
-  await tab.evaluate(() => { document.getElementById('notice').textContent = ''; });
+  await tab.evaluate(() => {
+    document.getElementById('notice').textContent = '';
+  });
 }
-
 
 // The frame the desktop's snapshot tool composes for a save (no cursor, no birds).
 function desktopFrame(save, season) {
@@ -184,25 +206,53 @@ const Scenarios = {
     const tab = await openPage(s);
     const caption = 'Verdlow - $1000000  JAN  1900';
     assert.equal(await text(tab, 'Caption'), caption);
-    assert.equal(await tab.evaluate(() => document.title), caption.replace(/ +/g, ' '));  // folded
-    assert.deepEqual(await tab.evaluate(() => ['lblZone', 'lblZNum', 'lblLV', 'lblSPOP', 'lblGrowth', 'lblPOP',
-      'lblINCOME', 'lblINCOME2', 'mnuFile', 'mnuNew', 'mnuImport', 'mnuExport', 'mnuExit']
-      .filter((id) => document.querySelectorAll(`#${id}`).length !== 1)), [], 'controls missing or doubled');
+    assert.equal(await tab.evaluate(() => document.title), caption.replace(/ +/g, ' ')); // folded
+    assert.deepEqual(
+      await tab.evaluate(() =>
+        [
+          'lblZone',
+          'lblZNum',
+          'lblLV',
+          'lblSPOP',
+          'lblGrowth',
+          'lblPOP',
+          'lblINCOME',
+          'lblINCOME2',
+          'mnuFile',
+          'mnuNew',
+          'mnuImport',
+          'mnuExport',
+          'mnuExit',
+        ].filter((id) => document.querySelectorAll(`#${id}`).length !== 1),
+      ),
+      [],
+      'controls missing or doubled',
+    );
     assert.equal(await tab.evaluate(() => document.querySelectorAll('canvas[id^=Selector]').length), 37);
-    assert.deepEqual(await tab.evaluate(() => [10, 33].map((i) => document.getElementById(`Selector${i}`).title)),
-      ['Road: T-junction, $2,000', 'Tree, free']);
+    assert.deepEqual(await tab.evaluate(() => [10, 33].map((i) => document.getElementById(`Selector${i}`).title)), [
+      'Road: T-junction, $2,000',
+      'Tree, free',
+    ]);
     // The zone title in its small bold face, last year's income in black, the
     // year before's in the table's grey darkened to read at 4.5:1.
-    const looks = await tab.evaluate(() => ['lblZNum', 'lblZone', 'lblINCOME', 'lblINCOME2'].map((id) => {
-      const style = getComputedStyle(document.getElementById(id));
-      return `${style.fontWeight} ${style.color}`;
-    }));
-    assert.deepEqual(looks, ['700 rgb(0, 0, 0)', '400 rgb(0, 0, 0)', '400 rgb(0, 0, 0)',
-      '400 rgb(108, 108, 108)']);
-    assert.deepEqual(await tab.evaluate(() => {
-      const c = document.getElementById('pbSCREEN');
-      return [c.width, c.height, c.getBoundingClientRect().left - document.getElementById('content').getBoundingClientRect().left];
-    }), [377, 325, 10]);
+    const looks = await tab.evaluate(() =>
+      ['lblZNum', 'lblZone', 'lblINCOME', 'lblINCOME2'].map((id) => {
+        const style = getComputedStyle(document.getElementById(id));
+        return `${style.fontWeight} ${style.color}`;
+      }),
+    );
+    assert.deepEqual(looks, ['700 rgb(0, 0, 0)', '400 rgb(0, 0, 0)', '400 rgb(0, 0, 0)', '400 rgb(108, 108, 108)']);
+    assert.deepEqual(
+      await tab.evaluate(() => {
+        const c = document.getElementById('pbSCREEN');
+        return [
+          c.width,
+          c.height,
+          c.getBoundingClientRect().left - document.getElementById('content').getBoundingClientRect().left,
+        ];
+      }),
+      [377, 325, 10],
+    );
     assert.deepEqual(header(await stored(tab)), NewCity);
     assert.equal(await visible(tab, 'notice'), false);
     await frame(tab);
@@ -242,10 +292,11 @@ const Scenarios = {
   async 'the mouse chooses a tool, builds, paints a road by dragging, and bulldozes with the right button'(s) {
     const tab = await openPage(s);
     // The border moves to the chosen button.
-    const border = (i) => tab.evaluate((i) => {
-      const d = document.getElementById(`Selector${i}`).getContext('2d').getImageData(0, 0, 1, 1).data;
-      return d[0] + d[1] + d[2];
-    }, i);
+    const border = (i) =>
+      tab.evaluate((i) => {
+        const d = document.getElementById(`Selector${i}`).getContext('2d').getImageData(0, 0, 1, 1).data;
+        return d[0] + d[1] + d[2];
+      }, i);
     assert.equal(await border(0), 0);
     await chooseTool(tab, 21);
     assert.equal(await border(21), 0);
@@ -270,7 +321,10 @@ const Scenarios = {
     city = await exportCity(tab);
     assert.equal(header(city).money, 1000000 - 300000 - 90000 - 4 * 2000);
     assert.deepEqual([kindAt(city, 4, 4), kindAt(city, 10, 2)], [21, 0]);
-    assert.deepEqual([1, 2, 3, 4, 5].map((c) => kindAt(city, c, 20)), [10, 10, 10, 10, 100]);
+    assert.deepEqual(
+      [1, 2, 3, 4, 5].map((c) => kindAt(city, c, 20)),
+      [10, 10, 10, 10, 100],
+    );
     // Bulldozing pays back the land value; the map keeps the browser's own
     // menu away.
     if (s.engine.can.rightButton) {
@@ -368,8 +422,11 @@ const Scenarios = {
       ['seven.bin', Town.subarray(0, 7), 'it is 7 bytes long, and a city is 27,560.'],
       ['window.png', png, `its season is ${png.readInt16LE(4)}, and a season is 1 to 4.`],
       ['cut.bin', Town.subarray(0, 20000), 'it is 20,000 bytes long, and a city is 27,560.'],
-      ['k777.bin', changed(10 + 38 * (25 * 2 + 3), 777),
-        'the tile in column 3, row 4 is of kind 777, which the game never makes.'],
+      [
+        'k777.bin',
+        changed(10 + 38 * (25 * 2 + 3), 777),
+        'the tile in column 3, row 4 is of kind 777, which the game never makes.',
+      ],
       ['s0.bin', changed(4, 0), 'its season is 0, and a season is 1 to 4.'],
       ['m13.bin', changed(8, 13), 'its month is 13, and a month is 1 to 12.'],
       ['Städte 町.txt', Buffer.from('x'), 'it is 1 byte long, and a city is 27,560.'],
@@ -384,8 +441,10 @@ const Scenarios = {
 
     // What follows a city's bytes is not read; a name of any script is kept.
     const longer = Buffer.concat([withMonth(Town, 6, 1930), Buffer.alloc(5000, 0xff)]);
-    assert.equal(await chooseImport(tab, longer, 'Städte 町.bin', true),
-      'Replace the city in play ($250,000, JUNE 1923) with Städte 町.bin ($250,000, JUNE 1930)?');
+    assert.equal(
+      await chooseImport(tab, longer, 'Städte 町.bin', true),
+      'Replace the city in play ($250,000, JUNE 1923) with Städte 町.bin ($250,000, JUNE 1930)?',
+    );
     assert.ok((await stored(tab)).equals(longer.subarray(0, SaveFileSize)));
     await noErrors(tab);
     await tab.profile.close();
@@ -430,7 +489,9 @@ const Scenarios = {
     // Enter runs the focused item; the mnemonics still do.
     for (const keys of [['End', 'ArrowUp', 'ArrowUp', 'ArrowUp', 'Enter'], ['p']]) {
       await tab.press('Alt+f');
-      const file = await tab.download(async () => { for (const key of keys) await tab.press(key); });
+      const file = await tab.download(async () => {
+        for (const key of keys) await tab.press(key);
+      });
       assert.equal(file.name, 'save.bin', keys.join(' '));
       assert.equal(file.bytes.length, SaveFileSize, keys.join(' '));
       assert.equal(await visible(tab, 'fileMenu'), false, keys.join(' '));
@@ -447,7 +508,10 @@ const Scenarios = {
     // Right, Right, Down from the map's centre: the save's column 16, row 13.
     for (const key of ['ArrowRight', 'ArrowRight', 'ArrowDown']) await tab.press(key);
     const cell = 'column 17, row 14';
-    assert.equal(await text(tab, 'spoken'), 'Column 17, row 14: Free, Open Space, land value $100, population 0, growth 0.');
+    assert.equal(
+      await text(tab, 'spoken'),
+      'Column 17, row 14: Free, Open Space, land value $100, population 0, growth 0.',
+    );
     assert.equal(await text(tab, 'lblZNum'), 'Open Space');
     await tab.press('Enter');
     assert.equal(await text(tab, 'spoken'), `Built Small residential zone at ${cell}. Funds $910,000.`);
@@ -469,7 +533,10 @@ const Scenarios = {
       await tab.press(key);
       stops.push(await focused());
     }
-    assert.deepEqual(stops, [0, 10, 11, 20, 15, 16, 14].map((i) => `Selector${i}`));
+    assert.deepEqual(
+      stops,
+      [0, 10, 11, 20, 15, 16, 14].map((i) => `Selector${i}`),
+    );
     assert.equal(await tab.evaluate(() => document.getElementById('Selector14').getAttribute('aria-pressed')), 'false');
     await tab.press('Enter');
     assert.equal(await tab.evaluate(() => document.getElementById('Selector14').getAttribute('aria-pressed')), 'true');
@@ -479,7 +546,10 @@ const Scenarios = {
     await tab.press('ArrowRight');
     for (let i = 0; i < 3; ++i) await tab.press('Shift+ArrowRight');
     const painted = await exportCity(tab);
-    assert.deepEqual([16, 17, 18, 19, 20, 21].map((col) => kindAt(painted, col, 13)), [100, 14, 14, 14, 14, 100]);
+    assert.deepEqual(
+      [16, 17, 18, 19, 20, 21].map((col) => kindAt(painted, col, 13)),
+      [100, 14, 14, 14, 14, 100],
+    );
     assert.equal(header(painted).money, money - 4 * 2000);
     await noErrors(tab);
     await tab.profile.close();
@@ -501,7 +571,8 @@ const Scenarios = {
       const met = [];
       for (let i = 0; i < boxes.length; ++i) {
         for (let j = i + 1; j < boxes.length; ++j) {
-          const a = boxes[i], b = boxes[j];
+          const a = boxes[i],
+            b = boxes[j];
           // Apart by half a pixel at least, across or down.
           if (a.l < b.r + 0.5 && b.l < a.r + 0.5 && a.t < b.b && b.t < a.b) met.push(`${a.text} | ${b.text}`);
         }
@@ -519,8 +590,15 @@ const Scenarios = {
   async 'the window fits every screen: whole steps where they fill it, never scrolled'(s) {
     const tab = await openPage(s);
     const cases = [
-      [360, 640, 3, null], [390, 844, 3, 2], [844, 390, 3, 2], [820, 1180, 2, null],
-      [1366, 768, 1, null], [1920, 1080, 1, 2], [800, 600, 1, 1], [320, 480, 2, 1], [640, 480, 1, null],
+      [360, 640, 3, null],
+      [390, 844, 3, 2],
+      [844, 390, 3, 2],
+      [820, 1180, 2, null],
+      [1366, 768, 1, null],
+      [1920, 1080, 1, 2],
+      [800, 600, 1, 1],
+      [320, 480, 2, 1],
+      [640, 480, 1, null],
     ].filter(([, , ratio]) => ratio === 1 || s.engine.can.ratio);
     for (const [width, height, ratio, step] of cases) {
       const what = `${width} x ${height} at ${ratio}`;
@@ -528,23 +606,38 @@ const Scenarios = {
       await tab.setViewport({ width, height, ratio });
       // Every case asks for a new scale or place; without the wait the old
       // one could pass for it.
-      await tab.waitFor(([w, h, r, old]) => innerWidth === w && innerHeight === h && devicePixelRatio === r &&
-        document.getElementById('window').style.transform !== old, [width, height, ratio, before],
-      { what: `${what}: the page to fit itself again` });
+      await tab.waitFor(
+        ([w, h, r, old]) =>
+          innerWidth === w &&
+          innerHeight === h &&
+          devicePixelRatio === r &&
+          document.getElementById('window').style.transform !== old,
+        [width, height, ratio, before],
+        { what: `${what}: the page to fit itself again` },
+      );
       const got = await tab.evaluate(() => {
         const page = document.documentElement;
         const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
-        return { window: box('window'), line: box('toolLine'), tool: document.getElementById('toolLine').textContent,
+        return {
+          window: box('window'),
+          line: box('toolLine'),
+          tool: document.getElementById('toolLine').textContent,
           scrolls: page.scrollWidth > page.clientWidth || page.scrollHeight > page.clientHeight,
-          canvas: document.getElementById('pbSCREEN').width };
+          canvas: document.getElementById('pbSCREEN').width,
+        };
       });
       const { window: win, line } = got;
-      assert.ok(win.left >= 0 && win.top >= 0 && win.right <= width + 0.01 && line.bottom <= height + 0.01,
-        `${what}: window ${JSON.stringify(win)}, tool line ${JSON.stringify(line)}`);
+      assert.ok(
+        win.left >= 0 && win.top >= 0 && win.right <= width + 0.01 && line.bottom <= height + 0.01,
+        `${what}: window ${JSON.stringify(win)}, tool line ${JSON.stringify(line)}`,
+      );
       assert.ok(line.top >= win.bottom - 0.01 && got.tool !== '', `${what}: tool line under the window`);
       assert.equal(got.scrolls, false, `${what}: scrolls`);
-      assert.ok(Math.max(win.width / width, win.height / height) >= 0.75, `${what}: fills ${win.width} x ${win.height}`);
-      const shown = win.width * ratio / 547;
+      assert.ok(
+        Math.max(win.width / width, win.height / height) >= 0.75,
+        `${what}: fills ${win.width} x ${win.height}`,
+      );
+      const shown = (win.width * ratio) / 547;
       if (step) {
         assert.ok(Math.abs(shown - step) < 1e-3, `${what}: ${shown} device pixels per game pixel`);
         assert.equal(got.canvas, 377, what);
@@ -629,7 +722,7 @@ const Scenarios = {
     await tab.up();
     assert.equal(await visible(tab, 'notice'), false);
     await importCity(tab, withMonth(Town, 12));
-    await tab.runFor(5050);  // the year turn, which saves
+    await tab.runFor(5050); // the year turn, which saves
     assert.match(await text(tab, 'Caption'), / {2}JAN 1924 /);
     assert.doesNotMatch(await text(tab, 'notice'), /will not keep/);
     assert.equal(await stored(tab), null);
@@ -644,13 +737,15 @@ const Scenarios = {
     try {
       const tab = await profile.newTab(own.url);
       await started(tab);
-      await tab.waitFor(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
-        null, { what: 'the offline worker', timeout: 20000 });
+      await tab.waitFor(
+        async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
+        null,
+        { what: 'the offline worker', timeout: 20000 },
+      );
       own.close();
       await tab.reload();
       await started(tab);
-      await tab.waitFor(() => /Crime/.test(document.getElementById('Caption').textContent), null,
-        { what: 'a frame' });
+      await tab.waitFor(() => /Crime/.test(document.getElementById('Caption').textContent), null, { what: 'a frame' });
       assert.match(await text(tab, 'Caption'), /^Verdlow - \$1000000/);
     } finally {
       own.close();
@@ -684,7 +779,10 @@ const Scenarios = {
     await tapOn(tab, '#Selector1');
     await tap(8, 3);
     let city = await exportCity(tab);
-    assert.deepEqual([3, 5, 6, 8].map((col) => kindAt(city, col, 3)), [0, 100, 0, 100]);
+    assert.deepEqual(
+      [3, 5, 6, 8].map((col) => kindAt(city, col, 3)),
+      [0, 100, 0, 100],
+    );
     assert.equal(header(city).money, 1000000 - 2 * 90000);
 
     // A road painted by a finger: once the finger is past its first moments,
@@ -699,7 +797,11 @@ const Scenarios = {
     }
     city = await exportCity(tab);
     for (const row of [10, 12]) {
-      assert.deepEqual([1, 2, 3, 4, 5].map((c) => kindAt(city, c, row)), [10, 10, 10, 10, 100], `row ${row}`);
+      assert.deepEqual(
+        [1, 2, 3, 4, 5].map((c) => kindAt(city, c, row)),
+        [10, 10, 10, 10, 100],
+        `row ${row}`,
+      );
     }
     const painted = header(city).money;
     assert.equal(painted, 1000000 - 2 * 90000 - 8 * 2000);
@@ -720,7 +822,10 @@ const Scenarios = {
     assert.equal(await text(tab, 'lblZNum'), 'Open Space');
     city = await exportCity(tab);
     assert.deepEqual([kindAt(city, 3, 3), kindAt(city, 12, 3)], [0, 100]);
-    assert.deepEqual([1, 2, 3, 4].map((c) => kindAt(city, c, 16)), [100, 100, 100, 100]);
+    assert.deepEqual(
+      [1, 2, 3, 4].map((c) => kindAt(city, c, 16)),
+      [100, 100, 100, 100],
+    );
     assert.equal(header(city).money, painted);
     await tap(4, 16);
     assert.equal(kindAt(await exportCity(tab), 4, 16), 10);
@@ -742,10 +847,13 @@ const Scenarios = {
     }
     const built = await exportCity(tab);
     assert.deepEqual([kindAt(built, 3, 3), kindAt(built, 4, 3)], [10, 10]);
-    assert.deepEqual(await tab.evaluate(() => {
-      const b = document.getElementById('bulldoze');
-      return [b.tagName, b.textContent, b.getAttribute('aria-pressed')];
-    }), ['BUTTON', 'Bulldoze', 'false']);
+    assert.deepEqual(
+      await tab.evaluate(() => {
+        const b = document.getElementById('bulldoze');
+        return [b.tagName, b.textContent, b.getAttribute('aria-pressed')];
+      }),
+      ['BUTTON', 'Bulldoze', 'false'],
+    );
     await pressBulldoze(tab);
     assert.equal(await mode(), 'true');
     assert.match(await text(tab, 'toolLine'), /clear/);
@@ -763,7 +871,10 @@ const Scenarios = {
     for (const col of [5, 6, 7]) await tab.touch('touchMove', await cellPoint(tab, col, 3));
     await tab.touch('touchEnd');
     const city = await exportCity(tab);
-    assert.deepEqual([3, 4, 5, 6, 7].map((c) => kindAt(city, c, 3)), [100, 10, 100, 100, 100]);
+    assert.deepEqual(
+      [3, 4, 5, 6, 7].map((c) => kindAt(city, c, 3)),
+      [100, 10, 100, 100, 100],
+    );
     const landValue = built.readInt32LE(10 + 38 * (25 * 3 + 3) + 4);
     assert.equal(header(city).money, header(built).money + landValue);
 
@@ -801,8 +912,18 @@ const Scenarios = {
     // on the screen.
     const others = async () => {
       const boxes = [];
-      for (const selector of ['#pbSCREENFrame', '#toolBar', '#bulldoze', '#mnuFile', '#window', '#Selector0',
-        '#Selector36', '#lblZone', '#lblINCOME2']) boxes.push(await boxOf(selector));
+      for (const selector of [
+        '#pbSCREENFrame',
+        '#toolBar',
+        '#bulldoze',
+        '#mnuFile',
+        '#window',
+        '#Selector0',
+        '#Selector36',
+        '#lblZone',
+        '#lblINCOME2',
+      ])
+        boxes.push(await boxOf(selector));
       return boxes;
     };
     const pageScale = () => tab.evaluate(() => visualViewport.scale);
@@ -810,7 +931,7 @@ const Scenarios = {
     const place = await boxOf('#pbSCREEN');
     const fixed = await others();
     const cellPx = async () => (await boxOf('#pbSCREEN')).width / 29;
-    assert.ok(await cellPx() < 44);
+    assert.ok((await cellPx()) < 44);
 
     // Spread far: the largest zoom, a cell a fingertip wide or more.
     await pinchAt(tab, centreOf(place), 10, 100);
@@ -834,7 +955,14 @@ const Scenarios = {
     await cornerTap(14, 12, false);
     await cornerTap(15, 13, true);
     let city = await exportCity(tab);
-    const around = (col, row) => [[0, 0], [-1, 0], [1, 0], [0, -1], [0, 1]].map(([c, r]) => kindAt(city, col + c, row + r));
+    const around = (col, row) =>
+      [
+        [0, 0],
+        [-1, 0],
+        [1, 0],
+        [0, -1],
+        [0, 1],
+      ].map(([c, r]) => kindAt(city, col + c, row + r));
     assert.deepEqual(around(14, 12), [10, 100, 100, 100, 100]);
     assert.deepEqual(around(15, 13), [10, 100, 100, 100, 100]);
 
@@ -843,8 +971,10 @@ const Scenarios = {
     const before = await boxOf('#pbSCREEN');
     await panBy(tab, centreOf(place), [40, -25]);
     let after = await boxOf('#pbSCREEN');
-    assert.ok(Math.abs(after.x - before.x - 40) < 0.5 && Math.abs(after.y - before.y + 25) < 0.5,
-      `moved by ${after.x - before.x}, ${after.y - before.y}`);
+    assert.ok(
+      Math.abs(after.x - before.x - 40) < 0.5 && Math.abs(after.y - before.y + 25) < 0.5,
+      `moved by ${after.x - before.x}, ${after.y - before.y}`,
+    );
     assert.equal(after.width, before.width);
     await tap(13, 13);
     await tap(13, 13);
@@ -852,11 +982,12 @@ const Scenarios = {
     for (let i = 0; i < 6; ++i) await panBy(tab, [place.x + 40, place.y + 30], [200, 200]);
     // (Firefox lays the map out to a device pixel, a third of a page pixel here.)
     after = await boxOf('#pbSCREEN');
-    assert.ok(Math.abs(after.x - place.x) < 0.5 && Math.abs(after.y - place.y) < 0.5, 'the top left at the frame\'s');
-    for (let i = 0; i < 9; ++i) await panBy(tab, [place.x + place.width - 40, place.y + place.height - 10], [-200, -200]);
+    assert.ok(Math.abs(after.x - place.x) < 0.5 && Math.abs(after.y - place.y) < 0.5, "the top left at the frame's");
+    for (let i = 0; i < 9; ++i)
+      await panBy(tab, [place.x + place.width - 40, place.y + place.height - 10], [-200, -200]);
     after = await boxOf('#pbSCREEN');
-    assert.ok(Math.abs(after.x + after.width - place.x - place.width) < 0.5, 'the right edge at the frame\'s');
-    assert.ok(Math.abs(after.y + after.height - place.y - place.height) < 0.5, 'the bottom edge at the frame\'s');
+    assert.ok(Math.abs(after.x + after.width - place.x - place.width) < 0.5, "the right edge at the frame's");
+    assert.ok(Math.abs(after.y + after.height - place.y - place.height) < 0.5, "the bottom edge at the frame's");
     assert.equal(await pageScale(), 1);
 
     // Pinched back, the map is fitted again, and taps land as before.
@@ -876,10 +1007,13 @@ const Scenarios = {
     // smoothly.
     await pinchAt(tab, centreOf(place), 20, 28);
     const phone = await tab.evaluate(() => document.body.classList.contains('phone-layout'));
-    assert.deepEqual(await tab.evaluate(() => {
-      const c = document.getElementById('pbSCREEN');
-      return [c.width, getComputedStyle(c).imageRendering === 'auto'];
-    }), phone ? [377, false] : [377 * 3, true]);
+    assert.deepEqual(
+      await tab.evaluate(() => {
+        const c = document.getElementById('pbSCREEN');
+        return [c.width, getComputedStyle(c).imageRendering === 'auto'];
+      }),
+      phone ? [377, false] : [377 * 3, true],
+    );
     if (phone) {
       const shown = await tab.evaluate(() => document.getElementById('pbSCREEN').getBoundingClientRect().width * 3);
       assert.ok(Math.abs(shown - 377 * 4) < 0.01, `${shown}`);
@@ -938,7 +1072,7 @@ const Scenarios = {
     await first.front();
     await chooseTool(first, 0);
     await clickCell(first, 7, 7);
-    assert.equal(kindAt(await stored(first) || Town, 7, 7), 100, 'no save before the close');
+    assert.equal(kindAt((await stored(first)) || Town, 7, 7), 100, 'no save before the close');
     await first.close();
     await started(second);
     assert.equal(kindAt(await exportCity(second), 7, 7), 0);
@@ -946,7 +1080,6 @@ const Scenarios = {
     await second.profile.close();
   },
 };
-
 
 // axe-core in every engine, under the page's policy. axe waits on timers of
 // its own: the browser's clock runs.
@@ -957,7 +1090,11 @@ async function axeFindsNothing(s) {
   for (const [state, reach] of Object.entries(states)) {
     await reach();
     const found = await axeViolations(tab);
-    assert.deepEqual(found.map((v) => `${v.impact} ${v.id} (${v.help}): ${v.targets.join(', ')}`), [], state);
+    assert.deepEqual(
+      found.map((v) => `${v.impact} ${v.id} (${v.help}): ${v.targets.join(', ')}`),
+      [],
+      state,
+    );
   }
   await noErrors(tab);
   await tab.profile.close();
@@ -980,8 +1117,11 @@ describe('the page in each engine', { concurrency: true }, () => {
       for (const [what, run] of Object.entries(Scenarios)) {
         test(what, { timeout: ScenarioTimeout }, (t) => run(s, t));
       }
-      test('axe-core finds nothing serious or critical, at rest or with the File menu open', { timeout: ScenarioTimeout },
-        () => axeFindsNothing(s));
+      test(
+        'axe-core finds nothing serious or critical, at rest or with the File menu open',
+        { timeout: ScenarioTimeout },
+        () => axeFindsNothing(s),
+      );
     });
   }
 });

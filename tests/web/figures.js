@@ -38,7 +38,9 @@ const { Root, WebDir, serve, launch } = require('./helpers');
       await context.close();
     }
     times.sort((a, b) => a - b);
-    console.log(`navigation to first frame: ${times[3].toFixed(0)} ms (median; ${times.map((t) => t.toFixed(0)).join(', ')})`);
+    console.log(
+      `navigation to first frame: ${times[3].toFixed(0)} ms (median; ${times.map((t) => t.toFixed(0)).join(', ')})`,
+    );
   } finally {
     await browser.close();
     server.close();

@@ -18,9 +18,20 @@ const Firefox = process.env.VERDLOW_FIREFOX || '/usr/bin/firefox-esr';
   const server = await serve();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-firefox-'));
   const port = 9000 + Math.floor(Math.random() * 1000);
-  const firefox = spawn(Firefox, ['--headless', '--no-remote', '-profile', profile,
-    '--remote-debugging-port', String(port), '--window-size=547,476', 'about:blank'],
-  { stdio: 'ignore' });
+  const firefox = spawn(
+    Firefox,
+    [
+      '--headless',
+      '--no-remote',
+      '-profile',
+      profile,
+      '--remote-debugging-port',
+      String(port),
+      '--window-size=547,476',
+      'about:blank',
+    ],
+    { stdio: 'ignore' },
+  );
   try {
     let socket;
     for (let i = 0; i < 100 && !socket; ++i) {
@@ -41,11 +52,14 @@ const Firefox = process.env.VERDLOW_FIREFOX || '/usr/bin/firefox-esr';
         waiting.delete(msg.id);
       }
     };
-    const send = (method, params) => new Promise((resolve, reject) => {
-      const n = ++id;
-      waiting.set(n, (msg) => (msg.type === 'error' ? reject(new Error(msg.message || msg.error)) : resolve(msg.result)));
-      socket.send(JSON.stringify({ id: n, method, params }));
-    });
+    const send = (method, params) =>
+      new Promise((resolve, reject) => {
+        const n = ++id;
+        waiting.set(n, (msg) =>
+          msg.type === 'error' ? reject(new Error(msg.message || msg.error)) : resolve(msg.result),
+        );
+        socket.send(JSON.stringify({ id: n, method, params }));
+      });
     await send('session.new', { capabilities: {} });
     const tree = await send('browsingContext.getTree', {});
     const context = tree.contexts[0].context;
@@ -54,7 +68,8 @@ const Firefox = process.env.VERDLOW_FIREFOX || '/usr/bin/firefox-esr';
     for (let i = 0; i < 100; ++i) {
       const r = await send('script.evaluate', {
         expression: "document.getElementById('Caption').textContent",
-        target: { context }, awaitPromise: false,
+        target: { context },
+        awaitPromise: false,
       });
       if (/Crime/.test(r.result.value || '')) break;
       await new Promise((r) => setTimeout(r, 100));

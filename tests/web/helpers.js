@@ -69,10 +69,17 @@ function launch(profile) {
   const options = {
     executablePath: Chromium,
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
       // Containers often have a small /dev/shm.
-      '--disable-dev-shm-usage'],
+      '--disable-dev-shm-usage',
+    ],
   };
   return profile ? chromium.launchPersistentContext(profile, options) : chromium.launch(options);
 }
@@ -83,8 +90,10 @@ function launch(profile) {
 function blockedProfile() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-blocked-'));
   fs.mkdirSync(path.join(profile, 'Default'));
-  fs.writeFileSync(path.join(profile, 'Default/Preferences'),
-    JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+  fs.writeFileSync(
+    path.join(profile, 'Default/Preferences'),
+    JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }),
+  );
   return profile;
 }
 

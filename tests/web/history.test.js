@@ -22,12 +22,19 @@ const plotted = (page, id) => page.evaluate((id) => JSON.parse(document.getEleme
 function noShareSheet() {
   Object.defineProperty(navigator, 'share', { value: undefined, configurable: true });
   Object.defineProperty(navigator, 'clipboard', {
-    value: { writeText: (t) => { window.copied = t; return Promise.resolve(); } },
+    value: {
+      writeText: (t) => {
+        window.copied = t;
+        return Promise.resolve();
+      },
+    },
     configurable: true,
   });
 }
 async function shareLink(page) {
-  await page.evaluate(() => { window.copied = null; });
+  await page.evaluate(() => {
+    window.copied = null;
+  });
   await menu(page, 'mnuShare');
   await page.waitForFunction(() => window.copied !== null);
   return page.evaluate(() => window.copied);
@@ -70,10 +77,13 @@ test('the history panel plots the months and years the game booked, and follows 
   assert.equal(funds.length, 14);
   assert.equal((await plotted(page, 'plotCrime')).length, 14);
   assert.equal((await plotted(page, 'plotIncome')).length, 1);
-  assert.match(await text(page, 'historySummary'), /^Population [\d,]+, up [\d,]+% in the last year\. Funds \$[\d,]+, (up|down) \$[\d,]+ in the last year\. Crime \d+\. Income in 1900: -?\$[\d,]+\.$/);
+  assert.match(
+    await text(page, 'historySummary'),
+    /^Population [\d,]+, up [\d,]+% in the last year\. Funds \$[\d,]+, (up|down) \$[\d,]+ in the last year\. Crime \d+\. Income in 1900: -?\$[\d,]+\.$/,
+  );
   for (const id of ['plotFunds', 'plotPopulation', 'plotCrime', 'plotIncome']) {
     assert.match(await page.getAttribute(`#${id}`, 'aria-label'), /by (month|year)/, id);
-    assert.ok(await page.locator(`#${id} text.axis-title`).count() === 1, id);
+    assert.ok((await page.locator(`#${id} text.axis-title`).count()) === 1, id);
   }
   assert.match(await page.locator('#plotFunds text.side').last().textContent(), /^\$[\d,]+$/);
   // While open it follows the months; Escape closes it.
@@ -97,7 +107,12 @@ test('the history panel plots the months and years the game booked, and follows 
 });
 
 test('the history panel fits a phone', async () => {
-  const page = await openPage(null, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const page = await openPage(null, {
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3,
+    hasTouch: true,
+    isMobile: true,
+  });
   await menu(page, 'mnuHistory');
   const box = await page.locator('#historyPanel').boundingBox();
   assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 390.5 && box.y + box.height <= 844.5, JSON.stringify(box));
@@ -132,7 +147,10 @@ test('a shared link plays the same city in a fresh profile, and leaves the addre
   await page.context().close();
 
   const { page: other, question } = await openLink(cityText(fresh), true);
-  assert.match(question, /^Replace the city in play \(\$[\d,]+, [A-Z]+ \d+\) with the shared city \(\$1,000,000, JAN 1900\)\?$/);
+  assert.match(
+    question,
+    /^Replace the city in play \(\$[\d,]+, [A-Z]+ \d+\) with the shared city \(\$1,000,000, JAN 1900\)\?$/,
+  );
   assert.ok((await exportCity(other)).equals(sent));
   assert.ok((await stored(other)).equals(sent));
   await other.context().close();
@@ -149,7 +167,11 @@ test('a cut, garbled, oversized or declined link changes nothing', async () => {
   const cases = [
     ['cut', city.slice(0, city.length >> 1), /cut short/],
     ['garbled', `${city.slice(0, 30)}*${city.slice(31)}`, /garbled/],
-    ['oversized', linkFor(Buffer.concat([Town.subarray(0, SaveFileSize), Buffer.from([0])])), /more than a city's 27,560 bytes/],
+    [
+      'oversized',
+      linkFor(Buffer.concat([Town.subarray(0, SaveFileSize), Buffer.from([0])])),
+      /more than a city's 27,560 bytes/,
+    ],
     ['a bomb', linkFor(Buffer.alloc(8 << 20)), /more than a city's 27,560 bytes/],
     ['too long', `v1.${'A'.repeat(60000)}`, /longer than any city's/],
     ['no city', linkFor(Buffer.alloc(SaveFileSize)), /its season is 0/],
@@ -170,7 +192,10 @@ test('a link answered no changes nothing', async () => {
   const link = await shareLink(sender);
   await sender.context().close();
   const { page, question } = await openLink(cityText(link), false);
-  assert.match(question, /^Replace the city in play \(\$[\d,]+, [A-Z]+ \d+\) with the shared city \(\$1,000,000, JAN 1900\)\?$/);
+  assert.match(
+    question,
+    /^Replace the city in play \(\$[\d,]+, [A-Z]+ \d+\) with the shared city \(\$1,000,000, JAN 1900\)\?$/,
+  );
   assert.ok((await stored(page)).equals(Town));
   assert.equal(header(await exportCity(page)).money, header(Town).money);
   assert.equal(await page.evaluate(() => location.hash), '');
@@ -186,10 +211,12 @@ test('a link opens, and a city is shared, offline once the page was visited', as
   const context = await launch(profile);
   try {
     await context.addInitScript(noShareSheet);
-    const page = context.pages()[0] || await context.newPage();
+    const page = context.pages()[0] || (await context.newPage());
     await page.goto(own.url);
     await page.waitForFunction(() => document.getElementById('Caption').textContent !== '');
-    await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null);
+    await page.waitForFunction(
+      async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
+    );
     own.close();
     const fresh = cityText(await shareLink(page));
     assert.ok(fresh.length <= 1000, `a new city's link offline: ${fresh.length}`);
@@ -213,10 +240,22 @@ test('a link opens, and a city is shared, offline once the page was visited', as
 });
 
 test('where there is a share sheet the link goes to it, and nothing is copied', async () => {
-  const page = await openPage([() => {
-    navigator.share = (data) => { window.shared = data; return Promise.resolve(); };
-    Object.defineProperty(navigator, 'clipboard', { value: { writeText: () => { window.copied = true; } }, configurable: true });
-  }]);
+  const page = await openPage([
+    () => {
+      navigator.share = (data) => {
+        window.shared = data;
+        return Promise.resolve();
+      };
+      Object.defineProperty(navigator, 'clipboard', {
+        value: {
+          writeText: () => {
+            window.copied = true;
+          },
+        },
+        configurable: true,
+      });
+    },
+  ]);
   await menu(page, 'mnuShare');
   await page.waitForFunction(() => window.shared !== undefined);
   const shared = await page.evaluate(() => window.shared);

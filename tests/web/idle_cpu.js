@@ -12,10 +12,10 @@ const path = require('node:path');
 const { Root, serve, launch } = require('./helpers');
 
 const Seconds = Number(process.argv[2]) || 20;
-const Settle = 5000;  // for the birds to come and the page to settle
-const Viewport = { width: 1280, height: 1000 };  // the game's window at 2x
+const Settle = 5000; // for the birds to come and the page to settle
+const Viewport = { width: 1280, height: 1000 }; // the game's window at 2x
 const Town = fs.readFileSync(path.join(Root, 'tests/fuzz_corpus/town_june.bin'));
-const Tick = 100;  // clock ticks per second, as the kernel counts CPU time in /proc
+const Tick = 100; // clock ticks per second, as the kernel counts CPU time in /proc
 
 // CPU time in seconds of every process descended from this one, by pid.
 function descendantTimes() {
@@ -26,7 +26,7 @@ function descendantTimes() {
     try {
       stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
     } catch {
-      continue;  // gone meanwhile
+      continue; // gone meanwhile
     }
     // The name may hold spaces; the fields after it are space-separated.
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
@@ -99,12 +99,16 @@ async function bare(page) {
     for (let round = 0; round < 3; ++round) {
       figures.game.push(await cpuOver((page, context) => game(page, context, server.url)));
       figures.bare.push(await cpuOver(bare));
-      console.log(`round ${round + 1}: game ${figures.game[round].toFixed(2)} s, bare page ${figures.bare[round].toFixed(2)} s`);
+      console.log(
+        `round ${round + 1}: game ${figures.game[round].toFixed(2)} s, bare page ${figures.bare[round].toFixed(2)} s`,
+      );
     }
   } finally {
     server.close();
   }
   const median = (xs) => [...xs].sort((a, b) => a - b)[1];
-  console.log(`CPU in ${Seconds} s, all of chromium's processes (medians of 3): ` +
-    `the game at rest ${median(figures.game).toFixed(2)} s, the bare page at 20 Hz ${median(figures.bare).toFixed(2)} s`);
+  console.log(
+    `CPU in ${Seconds} s, all of chromium's processes (medians of 3): ` +
+      `the game at rest ${median(figures.game).toFixed(2)} s, the bare page at 20 Hz ${median(figures.bare).toFixed(2)} s`,
+  );
 })();

@@ -15,8 +15,10 @@ useBrowser();
 const MapName = 'City map: arrows move, Enter builds, Delete bulldozes';
 // The palette as the arrows walk it, group by group and row by row: the
 // small zones, the roads, the big buildings, safety, the free items.
-const PaletteOrder = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 15, 16, 14, 12, 13, 17, 18, 19,
-  21, 22, 23, 24, 28, 29, 30, 25, 26, 27, 31, 32, 33, 34, 35, 36];
+const PaletteOrder = [
+  0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 15, 16, 14, 12, 13, 17, 18, 19, 21, 22, 23, 24, 28, 29, 30, 25, 26, 27, 31,
+  32, 33, 34, 35, 36,
+];
 
 const kindAt = (bytes, col, row) => bytes.readInt16LE(10 + 38 * (25 * col + row));
 const text = (page, id) => page.locator(`#${id}`).textContent();
@@ -39,14 +41,19 @@ async function city(page) {
 async function focused(page) {
   const cdp = await page.context().newCDPSession(page);
   const { result } = await cdp.send('Runtime.evaluate', { expression: 'document.activeElement' });
-  const { nodes } = await cdp.send('Accessibility.getPartialAXTree',
-    { objectId: result.objectId, fetchRelatives: false });
+  const { nodes } = await cdp.send('Accessibility.getPartialAXTree', {
+    objectId: result.objectId,
+    fetchRelatives: false,
+  });
   const pressed = (nodes[0].properties || []).find((p) => p.name === 'pressed');
   const description = nodes[0].description ? nodes[0].description.value : '';
   const id = await page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
   await cdp.detach();
   return {
-    id, role: nodes[0].role.value, name: nodes[0].name.value, pressed: pressed ? pressed.value.value : null,
+    id,
+    role: nodes[0].role.value,
+    name: nodes[0].name.value,
+    pressed: pressed ? pressed.value.value : null,
     ...(description ? { description } : {}),
   };
 }
@@ -62,8 +69,9 @@ async function cursorAt(page, col, row) {
 async function rightOf(page, selector, count) {
   const box = await page.locator(selector).boundingBox();
   const cdp = await page.context().newCDPSession(page);
-  const { data } = await cdp.send('Page.captureScreenshot',
-    { clip: { x: box.x + box.width, y: box.y + Math.floor(box.height / 2), width: count, height: 1, scale: 1 } });
+  const { data } = await cdp.send('Page.captureScreenshot', {
+    clip: { x: box.x + box.width, y: box.y + Math.floor(box.height / 2), width: count, height: 1, scale: 1 },
+  });
   await cdp.detach();
   const shot = decodePng(Buffer.from(data, 'base64'));
   return Array.from({ length: count }, (_, i) => [...shot.rgba.subarray(i * 4, i * 4 + 3)]);
@@ -92,18 +100,36 @@ test('the palette is one Tab stop: the arrows walk it by groups, each tool by a 
     await page.keyboard.press('ArrowRight');
     stops.push(await focused(page));
   }
-  assert.deepEqual(stops.map((s) => s.id), PaletteOrder.map((i) => `Selector${i}`));
-  assert.ok(stops.every((s) => s.role === 'button'), JSON.stringify(stops));
+  assert.deepEqual(
+    stops.map((s) => s.id),
+    PaletteOrder.map((i) => `Selector${i}`),
+  );
+  assert.ok(
+    stops.every((s) => s.role === 'button'),
+    JSON.stringify(stops),
+  );
   assert.equal(new Set(stops.map((s) => s.name)).size, PaletteOrder.length);
   const named = Object.fromEntries(stops.map((s) => [s.id, s.name]));
   assert.equal(named.Selector11, 'Road: T-junction, open to the left, $2,000');
   assert.equal(named.Selector33, 'Tree, free');
-  assert.deepEqual(stops.filter((s) => s.pressed === 'true').map((s) => s.id), ['Selector0']);
+  assert.deepEqual(
+    stops.filter((s) => s.pressed === 'true').map((s) => s.id),
+    ['Selector0'],
+  );
   assert.ok(stops.every((s) => s.pressed === 'true' || s.pressed === 'false'));
   // The name says it all: no description repeats it.
-  assert.deepEqual(stops.filter((s) => s.description).map((s) => s.description), []);
-  for (const [key, id] of [['ArrowRight', 'Selector36'], ['Home', 'Selector0'], ['ArrowDown', 'Selector10'],
-    ['ArrowDown', 'Selector21'], ['End', 'Selector36'], ['ArrowUp', 'Selector32']]) {
+  assert.deepEqual(
+    stops.filter((s) => s.description).map((s) => s.description),
+    [],
+  );
+  for (const [key, id] of [
+    ['ArrowRight', 'Selector36'],
+    ['Home', 'Selector0'],
+    ['ArrowDown', 'Selector10'],
+    ['ArrowDown', 'Selector21'],
+    ['End', 'Selector36'],
+    ['ArrowUp', 'Selector32'],
+  ]) {
     await page.keyboard.press(key);
     assert.equal((await focused(page)).id, id, key);
   }
@@ -115,7 +141,10 @@ test('the palette is one Tab stop: the arrows walk it by groups, each tool by a 
     await page.keyboard.press('Tab');
     after.push((await focused(page)).id);
   }
-  assert.deepEqual(after.filter((id) => id !== 'BODY'), ['Selector32', 'mnuFile', 'mnuSpeed', 'pbSCREEN']);
+  assert.deepEqual(
+    after.filter((id) => id !== 'BODY'),
+    ['Selector32', 'mnuFile', 'mnuSpeed', 'pbSCREEN'],
+  );
   await page.keyboard.press('Tab');
   assert.equal((await focused(page)).id, 'Selector32');
   await page.keyboard.press('ArrowLeft');
@@ -132,16 +161,20 @@ test('the palette is one Tab stop: the arrows walk it by groups, each tool by a 
 
   // Enter or Space on a button chooses its tool, as a click does: the
   // border, the tool line and the pressed state follow.
-  for (const [key, tool, tip] of [['Enter', 11, 'Road: T-junction, $2,000'], [' ', 33, 'Tree, free']]) {
+  for (const [key, tool, tip] of [
+    ['Enter', 11, 'Road: T-junction, $2,000'],
+    [' ', 33, 'Tree, free'],
+  ]) {
     await page.focus(`#Selector${tool}`);
     await page.keyboard.press(key);
     assert.equal(await text(page, 'toolLine'), tip, key);
     assert.equal((await focused(page)).pressed, 'true', key);
-    const pressed = await page.evaluate(() =>
-      [...document.querySelectorAll('[aria-pressed=true]')].map((b) => b.id));
+    const pressed = await page.evaluate(() => [...document.querySelectorAll('[aria-pressed=true]')].map((b) => b.id));
     assert.deepEqual(pressed, [`Selector${tool}`], key);
-    const corner = await page.evaluate((id) =>
-      [...document.getElementById(id).getContext('2d').getImageData(0, 0, 1, 1).data], `Selector${tool}`);
+    const corner = await page.evaluate(
+      (id) => [...document.getElementById(id).getContext('2d').getImageData(0, 0, 1, 1).data],
+      `Selector${tool}`,
+    );
     assert.deepEqual(corner, [0, 0, 0, 255], key);
   }
   assert.deepEqual(page.errors, []);
@@ -189,7 +222,10 @@ test('the map by keyboard builds, bulldozes and paints as the mouse does, and sa
     assert.ok(sentence.includes(`Funds $${money.toLocaleString('en-US')}.`), `${sentence} ${money}`);
   }
   const leftToBrowser = await page.evaluate(() => [...window.keysLeftToBrowser]);
-  assert.deepEqual(leftToBrowser.filter((key) => key !== 'Shift'), []);
+  assert.deepEqual(
+    leftToBrowser.filter((key) => key !== 'Shift'),
+    [],
+  );
 
   // A plain arrow only moves; Shift with the arrows paints the chosen road
   // from where the cell is until Shift comes up.
@@ -203,7 +239,10 @@ test('the map by keyboard builds, bulldozes and paints as the mouse does, and sa
   await page.keyboard.press('ArrowRight');
   assert.equal(await said(page), 'Column 22, row 14: Free, Open Space, land value $100, population 0, growth 0.');
   let now = await city(page);
-  assert.deepEqual([16, 17, 18, 19, 20, 21].map((col) => kindAt(now, col, 13)), [100, 14, 14, 14, 14, 100]);
+  assert.deepEqual(
+    [16, 17, 18, 19, 20, 21].map((col) => kindAt(now, col, 13)),
+    [100, 14, 14, 14, 14, 100],
+  );
   assert.equal(header(now).money, money - 4 * 2000);
 
   // A stroke whose Shift comes up after the focus left the map ends with the
@@ -218,7 +257,10 @@ test('the map by keyboard builds, bulldozes and paints as the mouse does, and sa
   await page.mouse.move(box.x + 8 * 13 + 6, box.y + 8 * 13 + 6);
   assert.deepEqual(await cursorAt(page, 8, 8), [0, 128, 0]);
   now = await city(page);
-  assert.deepEqual([13, 14, 15].map((row) => kindAt(now, 21, row)), [14, 14, 100]);
+  assert.deepEqual(
+    [13, 14, 15].map((row) => kindAt(now, 21, row)),
+    [14, 14, 100],
+  );
 
   // Keys meant for the open File menu are not the map's.
   await page.keyboard.press('Alt+f');
@@ -239,9 +281,14 @@ async function axeViolations(page) {
   await page.evaluate(AxeSource);
   const run = page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
   let done = false;
-  run.finally(() => { done = true; }).catch(() => {});
+  run
+    .finally(() => {
+      done = true;
+    })
+    .catch(() => {});
   while (!done) await page.clock.runFor(10);
-  return (await run).violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+  return (await run).violations
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
     .map((v) => `${v.impact} ${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
 }
 
@@ -255,8 +302,10 @@ test('axe-core finds nothing serious or critical, on a new city or on a town two
   // Two year turns: last year's income, and the year before's in grey.
   const december = Buffer.from(Town);
   december.writeInt16LE(12, 8);
-  const town = await openPage([([key, b64]) => localStorage.setItem(key, b64),
-    [StorageKey, december.toString('base64')]]);
+  const town = await openPage([
+    ([key, b64]) => localStorage.setItem(key, b64),
+    [StorageKey, december.toString('base64')],
+  ]);
   // Each jump fires the month's timer once.
   for (let month = 0; month < 13; ++month) await town.clock.fastForward(5000);
   assert.match(await text(town, 'lblINCOME2'), /\d/);

@@ -14,8 +14,25 @@ const os = require('node:os');
 const path = require('node:path');
 const { Root, WebDir, SaveFileSize, serve, launch, canvasPixels, pixel } = require('./helpers');
 const {
-  StorageKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
-  kindAt, freeCells, withMonth, mapPoint, cell, hover, click, chooseTool, stored,
+  StorageKey,
+  Town,
+  session,
+  useBrowser,
+  openPage,
+  openTab,
+  started,
+  header,
+  menu,
+  exportCity,
+  kindAt,
+  freeCells,
+  withMonth,
+  mapPoint,
+  cell,
+  hover,
+  click,
+  chooseTool,
+  stored,
 } = require('./pages');
 const { decodePng } = require('./png');
 
@@ -28,7 +45,9 @@ async function frame(page) {
 // Chooses a file in Import and answers its question, if one is asked, with
 // answer. Returns the question, or null when the file was refused.
 async function chooseImport(page, buffer, name = 'city.bin', answer = true) {
-  await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+  await page.evaluate(() => {
+    document.getElementById('notice').textContent = '';
+  });
   let question = null;
   let onDialog;
   const asked = new Promise((resolve) => {
@@ -49,11 +68,11 @@ async function chooseImport(page, buffer, name = 'city.bin', answer = true) {
 async function importCity(page, buffer) {
   await chooseImport(page, buffer);
   assert.match(await text(page, 'notice'), /^Imported/);
-  await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+  await page.evaluate(() => {
+    document.getElementById('notice').textContent = '';
+  });
 }
 const text = (page, id) => page.locator(`#${id}`).textContent();
-
-
 
 test('the cursor is black, then green where it may build and red where it may not', async () => {
   const page = await openPage();
@@ -101,8 +120,10 @@ test('a damaged stored city starts as start-up reads it, and play goes on', asyn
     { what: 'season 0', bytes: seasonZero, fresh: true },
   ];
   for (const c of cases) {
-    const page = await openPage([([key, b64]) => localStorage.setItem(key, b64),
-      [StorageKey, c.bytes.toString('base64')]]);
+    const page = await openPage([
+      ([key, b64]) => localStorage.setItem(key, b64),
+      [StorageKey, c.bytes.toString('base64')],
+    ]);
     const city = await exportCity(page);
     assert.equal(city.length, SaveFileSize, c.what);
     if (c.fresh) assert.deepEqual(header(city), { money: 1000000, season: 1, year: 1900, month: 1 }, c.what);
@@ -130,8 +151,15 @@ test('Import refuses a city whose buildings are not whole, and changes nothing',
   const picture = await canvasPixels(page);
   // A free cell in free land, the last free one so that it is not the one
   // just planted.
-  const [col, row] = freeCells(Town).reverse().find(([c, r]) => [-1, 0, 1].every((dc) => [-1, 0, 1].every((dr) =>
-    c + dc >= 0 && c + dc < 29 && r + dr >= 0 && r + dr < 25 && kindAt(Town, c + dc, r + dr) === 100)));
+  const [col, row] = freeCells(Town)
+    .reverse()
+    .find(([c, r]) =>
+      [-1, 0, 1].every((dc) =>
+        [-1, 0, 1].every(
+          (dr) => c + dc >= 0 && c + dc < 29 && r + dr >= 0 && r + dr < 25 && kindAt(Town, c + dc, r + dr) === 100,
+        ),
+      ),
+    );
   const withKind = (kind) => {
     const b = Buffer.from(Town);
     b.writeInt16LE(kind, 10 + 38 * (25 * col + row));
@@ -139,7 +167,11 @@ test('Import refuses a city whose buildings are not whole, and changes nothing',
   };
   const files = [
     ['lone.bin', 200, `the cell in column ${col + 1}, row ${row + 1} is part of a building that is not there.`],
-    ['broken.bin', 21, `the building in column ${col + 1}, row ${row + 1} lacks its part in column ${col + 2}, row ${row + 1}.`],
+    [
+      'broken.bin',
+      21,
+      `the building in column ${col + 1}, row ${row + 1} lacks its part in column ${col + 2}, row ${row + 1}.`,
+    ],
   ];
   for (const [name, kind, why] of files) {
     assert.equal(await chooseImport(page, withKind(kind), name), null, `${name}: no question`);
@@ -183,7 +215,11 @@ test('a tab hidden or frozen, then killed, keeps what was built', async () => {
     },
     frozen: () => document.dispatchEvent(new Event('freeze')),
   };
-  for (const [how, kept] of [['shown', false], ['hidden', true], ['frozen', true]]) {
+  for (const [how, kept] of [
+    ['shown', false],
+    ['hidden', true],
+    ['frozen', true],
+  ]) {
     const page = await openPage();
     await chooseTool(page, 0);
     await click(page, 3, 3);
@@ -202,7 +238,9 @@ test('a tab hidden or frozen, then killed, keeps what was built', async () => {
 // The waiting and the take-over are engine scenarios; a browser without Web
 // Locks is one only chromium can fake.
 test('one tab per city: without Web Locks, tabs play as they always did', async () => {
-  const old = await openPage(() => { delete Navigator.prototype.locks; });
+  const old = await openPage(() => {
+    delete Navigator.prototype.locks;
+  });
   const beside = await openTab(old.context());
   assert.equal(await beside.isVisible('#waiting'), false);
   assert.match(await text(beside, 'Caption'), /^Verdlow - /);
@@ -236,12 +274,16 @@ test('site data blocked: the game plays, and says that the city will not be kept
     { what: 'Web Locks reject', kept: true, init: `LockManager.prototype.request = () => Promise.reject(${denied});` },
     { what: 'Web Locks throw', kept: true, init: `LockManager.prototype.request = () => { throw ${denied}; };` },
     { what: 'the channel throws', kept: true, init: `window.BroadcastChannel = function () { throw ${denied}; };` },
-    { what: 'storage throws', kept: false,
-      init: `Object.defineProperty(window, 'localStorage', { get() { throw ${denied}; } });` },
+    {
+      what: 'storage throws',
+      kept: false,
+      init: `Object.defineProperty(window, 'localStorage', { get() { throw ${denied}; } });`,
+    },
   ];
   const playsAndSays = async (page, what, kept) => {
     assert.equal(await page.isVisible('#notice'), !kept, what);
-    if (!kept) assert.match(await text(page, 'notice'), /^This browser will not keep your city .*File → Export city…/, what);
+    if (!kept)
+      assert.match(await text(page, 'notice'), /^This browser will not keep your city .*File → Export city…/, what);
     await chooseTool(page, 0);
     await click(page, 3, 3);
     assert.equal(kindAt(await exportCity(page), 3, 3), 0, what);
@@ -293,28 +335,54 @@ test('a press ends with the control it began on, wherever it is released', async
     { what: 'map, released over a palette button', from: 'cell', to: 'button14', kind: 0, paid: 90000 },
     { what: 'map, released over the File title', from: 'cell', to: 'fileTitle', kind: 0, paid: 90000 },
     { what: 'map, released off the page', from: 'cell', to: 'offPage', kind: 0, paid: 90000 },
-    { what: 'map, right, released over a palette button', button: 'right', from: 'cell', to: 'button14', kind: 100, paid: -4321 },
-    { what: 'map, right, released beside the window', button: 'right', from: 'cell', to: 'besideWindow', kind: 100, paid: -4321 },
+    {
+      what: 'map, right, released over a palette button',
+      button: 'right',
+      from: 'cell',
+      to: 'button14',
+      kind: 100,
+      paid: -4321,
+    },
+    {
+      what: 'map, right, released beside the window',
+      button: 'right',
+      from: 'cell',
+      to: 'besideWindow',
+      kind: 100,
+      paid: -4321,
+    },
     { what: 'palette button, released over the map', from: 'button14', to: 'cell', kind: 100, paid: 0 },
     { what: 'palette button, released over another', from: 'button14', to: 'button20', kind: 100, paid: 0 },
     { what: 'palette button, released off the page', from: 'button14', to: 'offPage', kind: 100, paid: 0 },
-    { what: 'palette button, right, released over the map', button: 'right', from: 'button14', to: 'cell', kind: 14, paid: 0 },
+    {
+      what: 'palette button, right, released over the map',
+      button: 'right',
+      from: 'button14',
+      to: 'cell',
+      kind: 14,
+      paid: 0,
+    },
     { what: 'label, released over the map', from: 'label', to: 'cell', kind: 100, paid: 0 },
     { what: 'File title, released over the map', from: 'fileTitle', to: 'cell', kind: 100, paid: 0 },
     { what: 'Exit in the open menu, released over the map', from: 'exit', to: 'cell', kind: 100, paid: 0 },
   ];
   // The buttons drawn with the chosen tool's black edge.
-  const bordered = () => page.evaluate(() => [...document.querySelectorAll('canvas.selector')].filter((c) => {
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    for (let y = 0; y < c.height; ++y) {
-      for (let x = 0; x < c.width; ++x) {
-        const edge = x === 0 || y === 0 || x === c.width - 1 || y === c.height - 1;
-        const i = (y * c.width + x) * 4;
-        if (edge && d[i] + d[i + 1] + d[i + 2] !== 0) return false;
-      }
-    }
-    return true;
-  }).map((c) => c.id));
+  const bordered = () =>
+    page.evaluate(() =>
+      [...document.querySelectorAll('canvas.selector')]
+        .filter((c) => {
+          const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+          for (let y = 0; y < c.height; ++y) {
+            for (let x = 0; x < c.width; ++x) {
+              const edge = x === 0 || y === 0 || x === c.width - 1 || y === c.height - 1;
+              const i = (y * c.width + x) * 4;
+              if (edge && d[i] + d[i + 1] + d[i + 2] !== 0) return false;
+            }
+          }
+          return true;
+        })
+        .map((c) => c.id),
+    );
   for (const p of presses) {
     const button = p.button || 'left';
     const before = city(button === 'right');
@@ -385,10 +453,10 @@ test('frames at rest make no new image and ask for no texts, and draw on after t
       return texts();
     };
   });
-  await importCity(page, Town);  // June: birds come
+  await importCity(page, Town); // June: birds come
   // Just after a month turns, so that none turns while frames are counted.
   const caption = await text(page, 'Caption');
-  while (await text(page, 'Caption') === caption) await page.clock.runFor(50);
+  while ((await text(page, 'Caption')) === caption) await page.clock.runFor(50);
   const counts = () => page.evaluate(() => ({ ...window.counts }));
   const before = await counts();
   await page.clock.runFor(3000);
@@ -416,9 +484,11 @@ test('frames at rest make no new image and ask for no texts, and draw on after t
 // finger down, as [x, y] page points; none for the last lift.
 function touchScreen(page) {
   const cdp = page.context().newCDPSession(page);
-  return async (type, ...points) => (await cdp).send('Input.dispatchTouchEvent', {
-    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })),
-  });
+  return async (type, ...points) =>
+    (await cdp).send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: points.map(([x, y], id) => ({ x, y, id })),
+    });
 }
 const at = async (page, col, row) => {
   const p = await cell(page, col, row);
@@ -430,14 +500,20 @@ const centreOf = (box) => [box.x + box.width / 2, box.y + box.height / 2];
 // chromium zoomed no page for fingers level with each other), from `from`
 // page pixels away from it on each axis to `to`.
 async function pinchAt(touch, [x, y], from, to, steps = 8) {
-  const fingers = (d) => [[x - d, y - d], [x + d, y + d]];
+  const fingers = (d) => [
+    [x - d, y - d],
+    [x + d, y + d],
+  ];
   await touch('touchStart', ...fingers(from));
-  for (let i = 1; i <= steps; ++i) await touch('touchMove', ...fingers(from + (to - from) * i / steps));
+  for (let i = 1; i <= steps; ++i) await touch('touchMove', ...fingers(from + ((to - from) * i) / steps));
   await touch('touchEnd');
 }
 // Two fingers 60 page pixels apart moved together by [dx, dy].
 async function panBy(touch, [x, y], [dx, dy], steps = 8) {
-  const fingers = (f) => [[x - 30 + dx * f, y + dy * f], [x + 30 + dx * f, y + dy * f]];
+  const fingers = (f) => [
+    [x - 30 + dx * f, y + dy * f],
+    [x + 30 + dx * f, y + dy * f],
+  ];
   await touch('touchStart', ...fingers(0));
   for (let i = 1; i <= steps; ++i) await touch('touchMove', ...fingers(i / steps));
   await touch('touchEnd');
@@ -497,7 +573,8 @@ test('at whole steps the map on screen is its canvas scaled by the step, fitted 
       for (let x = left; x < right; ++x) {
         const a = (y * shot.width + x) * 4;
         const b = (Math.floor((y - mapTop) / step) * 377 + Math.floor((x - mapLeft) / step)) * 4;
-        if (shot.rgba[a] !== canvas[b] || shot.rgba[a + 1] !== canvas[b + 1] || shot.rgba[a + 2] !== canvas[b + 2]) ++differ;
+        if (shot.rgba[a] !== canvas[b] || shot.rgba[a + 1] !== canvas[b + 1] || shot.rgba[a + 2] !== canvas[b + 2])
+          ++differ;
       }
     }
     assert.equal(differ, 0, `${what}: ${differ} device pixels differ`);
@@ -535,8 +612,12 @@ test('two fingers never spend, zoom the page beside the map, and a swipe from th
   const cdp = await page.context().newCDPSession(page);
   const centre = await at(page, 14, 12);
   for (const scaleFactor of [2, 0.5]) {
-    await cdp.send('Input.synthesizePinchGesture',
-      { x: centre[0], y: centre[1], scaleFactor, gestureSourceType: 'touch' });
+    await cdp.send('Input.synthesizePinchGesture', {
+      x: centre[0],
+      y: centre[1],
+      scaleFactor,
+      gestureSourceType: 'touch',
+    });
   }
   // A swipe from the left edge to the right, across the map.
   const y = (await at(page, 0, 12))[1];
@@ -550,8 +631,11 @@ test('two fingers never spend, zoom the page beside the map, and a swipe from th
   // the browser obeys for them is checked instead.
   const looks = await page.evaluate(() => {
     const root = getComputedStyle(document.documentElement);
-    return [root.overscrollBehaviorX, root.overscrollBehaviorY,
-      getComputedStyle(document.getElementById('pbSCREENFrame')).touchAction];
+    return [
+      root.overscrollBehaviorX,
+      root.overscrollBehaviorY,
+      getComputedStyle(document.getElementById('pbSCREENFrame')).touchAction,
+    ];
   });
   assert.deepEqual(looks, ['none', 'none', 'none']);
 
@@ -568,7 +652,7 @@ test('two fingers never spend, zoom the page beside the map, and a swipe from th
   // Beside the map two fingers still zoom the page, as the browser does.
   assert.equal(await page.evaluate(() => visualViewport.scale), 1);
   await pinchAt(touch, centreOf(await page.locator('#lblLV').boundingBox()), 10, 60);
-  assert.ok(await page.evaluate(() => visualViewport.scale) > 1, 'the page zooms beside the map');
+  assert.ok((await page.evaluate(() => visualViewport.scale)) > 1, 'the page zooms beside the map');
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
@@ -586,16 +670,23 @@ test('on a touch screen the File menu has rows a finger can hit, and Exit apart'
     const what = `${options.viewport.width} x ${options.viewport.height} at ${options.deviceScaleFactor}`;
     const page = await openPage(null, options);
     await page.tap('#mnuFile');
-    const rows = await page.evaluate(() => [...document.getElementById('fileMenu').children].map((el) => {
-      const r = el.getBoundingClientRect();
-      return { id: el.id || el.className, top: r.top, bottom: r.bottom, left: r.left, right: r.right };
-    }));
-    assert.deepEqual(rows.map((r) => r.id),
-      ['mnuNew', 'mnuImport', 'mnuExport', 'menu-line', 'mnuHistory', 'mnuShare', 'menu-line', 'mnuExit'], what);
+    const rows = await page.evaluate(() =>
+      [...document.getElementById('fileMenu').children].map((el) => {
+        const r = el.getBoundingClientRect();
+        return { id: el.id || el.className, top: r.top, bottom: r.bottom, left: r.left, right: r.right };
+      }),
+    );
+    assert.deepEqual(
+      rows.map((r) => r.id),
+      ['mnuNew', 'mnuImport', 'mnuExport', 'menu-line', 'mnuHistory', 'mnuShare', 'menu-line', 'mnuExit'],
+      what,
+    );
     for (const r of rows) {
       if (r.id !== 'menu-line') assert.ok(r.bottom - r.top >= 44, `${what}: ${r.id} ${r.bottom - r.top} tall`);
-      assert.ok(r.left >= 0 && r.top >= 0 && r.right <= options.viewport.width && r.bottom <= options.viewport.height,
-        `${what}: ${r.id} on screen`);
+      assert.ok(
+        r.left >= 0 && r.top >= 0 && r.right <= options.viewport.width && r.bottom <= options.viewport.height,
+        `${what}: ${r.id} on screen`,
+      );
     }
     const [line, exit] = rows.slice(6);
     assert.ok(line.top - rows[5].bottom >= 6 && exit.top - line.bottom >= 6, `${what}: Exit apart`);
@@ -613,7 +704,9 @@ test('on a touch screen the File menu has rows a finger can hit, and Exit apart'
 // not put its own notice away.
 test('a notice goes at the next action or after 10 seconds', async () => {
   const page = await openPage(() => {
-    Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+    Storage.prototype.setItem = () => {
+      throw new DOMException('full', 'QuotaExceededError');
+    };
   }, Phone);
   const shown = () => page.isVisible('#notice');
   // Start-up's save, which the storage refuses, brings the first.
@@ -621,16 +714,29 @@ test('a notice goes at the next action or after 10 seconds', async () => {
   assert.equal(await shown(), true);
   const status = centreOf(await page.locator('#lblLV').boundingBox());
   const actions = [
-    ['a mouse press', async () => { await page.mouse.move(...status); await page.mouse.down(); await page.mouse.up(); }],
+    [
+      'a mouse press',
+      async () => {
+        await page.mouse.move(...status);
+        await page.mouse.down();
+        await page.mouse.up();
+      },
+    ],
     ['a tap', () => page.tap('#lblLV')],
     ['a key', () => page.keyboard.press('x')],
-    ['a command with no press', () => Promise.all([page.waitForEvent('download'),
-      page.evaluate(() => document.getElementById('mnuExport').click())])],
-    ['10 seconds', async () => {
-      await page.clock.runFor(9900);
-      assert.equal(await shown(), true, 'still there at 9.9 s');
-      await page.clock.runFor(100);
-    }],
+    [
+      'a command with no press',
+      () =>
+        Promise.all([page.waitForEvent('download'), page.evaluate(() => document.getElementById('mnuExport').click())]),
+    ],
+    [
+      '10 seconds',
+      async () => {
+        await page.clock.runFor(9900);
+        assert.equal(await shown(), true, 'still there at 9.9 s');
+        await page.clock.runFor(100);
+      },
+    ],
   ];
   for (const [what, act] of actions) {
     if (!(await shown())) {
@@ -652,12 +758,14 @@ test('installable as an app', async () => {
   const own = await serve();
   const context = await launch(profile);
   try {
-    const page = context.pages()[0] || await context.newPage();
+    const page = context.pages()[0] || (await context.newPage());
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(own.url);
     await started(page);
-    await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null);
+    await page.waitForFunction(
+      async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
+    );
     const cdp = await context.newCDPSession(page);
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
@@ -679,11 +787,17 @@ test('a new build gets a new offline cache', () => {
     for (const name of fs.readdirSync(WebDir)) fs.copyFileSync(path.join(WebDir, name), path.join(dir, name));
     const read = (name) => fs.readFileSync(path.join(dir, name), 'utf8');
     const cacheName = () => {
-      execFileSync(process.execPath, [path.join(Root, 'web/pack.js'), path.join(Root, 'assets/AppIcon.xpm'),
-        path.join(Root, 'web'), dir]);
+      execFileSync(process.execPath, [
+        path.join(Root, 'web/pack.js'),
+        path.join(Root, 'assets/AppIcon.xpm'),
+        path.join(Root, 'web'),
+        dir,
+      ]);
       const name = /'verdlow-([0-9a-f]{16})'/.exec(read('sw.js'))[1];
       const module = new WebAssembly.Module(fs.readFileSync(path.join(dir, 'verdlow.wasm')));
-      const carried = ['index.html', 'bridge.js', 'verdlow.js'].map((file) => read(file).match(/verdlow-build:[0-9a-f]{16}/g));
+      const carried = ['index.html', 'bridge.js', 'verdlow.js'].map((file) =>
+        read(file).match(/verdlow-build:[0-9a-f]{16}/g),
+      );
       carried.push(WebAssembly.Module.customSections(module, 'verdlow-build').map((b) => Buffer.from(b).toString()));
       assert.deepEqual(carried, Array(4).fill([`verdlow-build:${name}`]));
       return name;
@@ -717,8 +831,10 @@ test('a new build gets a new offline cache', () => {
 // the wrong functions.
 test('a deploy copied file by file in name order never runs a mixed page', async () => {
   const NextDir = `${WebDir}-next`;
-  assert.ok(fs.existsSync(path.join(NextDir, 'sw.js')),
-    `no second build in ${NextDir}: cmake --build build/wasm --target verdlow_web_next_app`);
+  assert.ok(
+    fs.existsSync(path.join(NextDir, 'sw.js')),
+    `no second build in ${NextDir}: cmake --build build/wasm --target verdlow_web_next_app`,
+  );
   const buildIn = (dir) => /verdlow-build:[0-9a-f]{16}/.exec(fs.readFileSync(path.join(dir, 'verdlow.js'), 'utf8'))[0];
   const [last, next] = [buildIn(WebDir), buildIn(NextDir)];
   assert.notEqual(last, next);
@@ -728,13 +844,17 @@ test('a deploy copied file by file in name order never runs a mixed page', async
   const own = await serve(site);
   const context = await launch(profile);
   try {
-    const page = context.pages()[0] || await context.newPage();
+    const page = context.pages()[0] || (await context.newPage());
     page.errors = [];
     page.on('pageerror', (e) => page.errors.push(e.message));
-    page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+    page.on('console', (m) => {
+      if (m.type() === 'error') page.errors.push(m.text());
+    });
     await page.goto(own.url);
     await started(page);
-    await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null);
+    await page.waitForFunction(
+      async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
+    );
     await chooseTool(page, 0);
     await click(page, 3, 3);
     // A load, and the worker's update after it, whether it installed or
@@ -742,15 +862,21 @@ test('a deploy copied file by file in name order never runs a mixed page', async
     // version is being installed.
     const load = async () => {
       await page.reload();
-      await page.waitForFunction(() => document.getElementById('Caption').textContent !== '' ||
-        !document.getElementById('updating').hidden, null, { timeout: 15000 });
+      await page.waitForFunction(
+        () => document.getElementById('Caption').textContent !== '' || !document.getElementById('updating').hidden,
+        null,
+        { timeout: 15000 },
+      );
       await page.evaluate(async () => {
         const worker = await navigator.serviceWorker.getRegistration();
         await worker.update().catch(() => {});
         while (worker.installing || worker.waiting) await new Promise((resolve) => setTimeout(resolve, 20));
       });
-      return page.evaluate(() => (document.getElementById('updating').hidden
-        ? document.querySelector('meta[name="verdlow-build"]').content : 'updating'));
+      return page.evaluate(() =>
+        document.getElementById('updating').hidden
+          ? document.querySelector('meta[name="verdlow-build"]').content
+          : 'updating',
+      );
     };
     // The rooms after the module in name order are the same in both builds:
     // the set is whole once the module is there.
@@ -790,7 +916,11 @@ test('a deploy copied file by file in name order never runs a mixed page', async
       halfway.on('pageerror', (e) => errors.push(e.message));
       await halfway.goto(own.url);
       await halfway.waitForSelector('#updating', { state: 'visible', timeout: 10000 });
-      assert.equal((await text(halfway, 'updating')).trim(), 'A new version is being installed: reload in a moment.', what);
+      assert.equal(
+        (await text(halfway, 'updating')).trim(),
+        'A new version is being installed: reload in a moment.',
+        what,
+      );
       assert.equal(await halfway.isVisible('#window'), false, what);
       assert.deepEqual(errors, [], what);
       await fresh.close();

@@ -10,14 +10,19 @@
 (() => {
   const errors = [];
   const describe = (value) => (value && value.message) || String(value);
-  addEventListener('error', (e) => {
-    // A file that failed to load reports on its element, without a message.
-    const what = e.message || (e.target && e.target.src && `failed to load ${e.target.src}`);
-    if (what) errors.push(what);
-  }, true);
+  addEventListener(
+    'error',
+    (e) => {
+      // A file that failed to load reports on its element, without a message.
+      const what = e.message || (e.target && e.target.src && `failed to load ${e.target.src}`);
+      if (what) errors.push(what);
+    },
+    true,
+  );
   addEventListener('unhandledrejection', (e) => errors.push(describe(e.reason)));
-  document.addEventListener('securitypolicyviolation',
-    (e) => errors.push(`refused by the page's policy: ${e.violatedDirective} ${e.blockedURI}`));
+  document.addEventListener('securitypolicyviolation', (e) =>
+    errors.push(`refused by the page's policy: ${e.violatedDirective} ${e.blockedURI}`),
+  );
   const consoleError = console.error.bind(console);
   console.error = (...args) => {
     errors.push(args.map(describe).join(' '));
@@ -33,7 +38,9 @@
   // later (a window's toolbar arriving after the page loaded): until then the
   // page has not fitted the window to its new size.
   let heard = [innerWidth, innerHeight];
-  addEventListener('resize', () => { heard = [innerWidth, innerHeight]; });
+  addEventListener('resize', () => {
+    heard = [innerWidth, innerHeight];
+  });
   const settled = () => heard[0] === innerWidth && heard[1] === innerHeight;
 
   const harness = { errors, visibility, settled };
@@ -52,7 +59,9 @@
   };
   window.setTimeout = (callback, delay, ...args) => add(callback, delay, false, args);
   window.setInterval = (callback, delay, ...args) => add(callback, delay, true, args);
-  window.clearTimeout = (id) => { timers.delete(id); };
+  window.clearTimeout = (id) => {
+    timers.delete(id);
+  };
   window.clearInterval = window.clearTimeout;
   performance.now = () => now;
   const epoch = Date.now() - now;

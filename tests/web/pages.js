@@ -33,7 +33,9 @@ function useBrowser() {
 // test asks for another; no offline worker unless a test asks for one.
 async function openPage(init, options = {}) {
   const context = await session.browser.newContext({
-    viewport: { width: 800, height: 600 }, serviceWorkers: 'block', ...options,
+    viewport: { width: 800, height: 600 },
+    serviceWorkers: 'block',
+    ...options,
   });
   await context.clock.install({ time: 0 });
   await context.clock.pauseAt(1000);
@@ -48,7 +50,9 @@ async function openTab(context, { waitForStart = true } = {}) {
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   // Refused by the page's policy, a missing file: anything the console calls an error.
-  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.on('console', (m) => {
+    if (m.type() === 'error') page.errors.push(m.text());
+  });
   await page.goto(session.server.url);
   if (waitForStart) await started(page);
   return page;
@@ -145,6 +149,26 @@ function fillStorage() {
 }
 
 module.exports = {
-  StorageKey, DamagedKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
-  kindAt, freeCells, withKind, withMonth, mapPoint, cell, hover, click, chooseTool, stored, fillStorage,
+  StorageKey,
+  DamagedKey,
+  Town,
+  session,
+  useBrowser,
+  openPage,
+  openTab,
+  started,
+  header,
+  menu,
+  exportCity,
+  kindAt,
+  freeCells,
+  withKind,
+  withMonth,
+  mapPoint,
+  cell,
+  hover,
+  click,
+  chooseTool,
+  stored,
+  fillStorage,
 };

@@ -5,8 +5,19 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { StorageKey, Town, useBrowser, openPage, header, kindAt, withMonth, exportCity, cell, click,
-  chooseTool } = require('./pages');
+const {
+  StorageKey,
+  Town,
+  useBrowser,
+  openPage,
+  header,
+  kindAt,
+  withMonth,
+  exportCity,
+  cell,
+  click,
+  chooseTool,
+} = require('./pages');
 const { canvasPixels, pixel } = require('./helpers');
 
 useBrowser();
@@ -15,9 +26,11 @@ const Phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isM
 
 function touchScreen(page) {
   const cdp = page.context().newCDPSession(page);
-  return async (type, ...points) => (await cdp).send('Input.dispatchTouchEvent', {
-    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })),
-  });
+  return async (type, ...points) =>
+    (await cdp).send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: points.map(([x, y], id) => ({ x, y, id })),
+    });
 }
 const at = async (page, col, row) => {
   const p = await cell(page, col, row);
@@ -31,34 +44,49 @@ const Tablet = { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, i
 // reads at 12 or more, the map lies on the screen and the page is not zoomed;
 // with a mouse and room the page is the desktop window.
 test('the phone layout: touch targets, readable text, the map on screen, upright, sideways and on a tablet', async () => {
-  for (const [what, options] of [['upright', Phone], ['sideways', Sideways], ['tablet', Tablet]]) {
+  for (const [what, options] of [
+    ['upright', Phone],
+    ['sideways', Sideways],
+    ['tablet', Tablet],
+  ]) {
     const page = await openPage(null, options);
     const found = await page.evaluate(() => {
       const box = (el) => el.getBoundingClientRect();
       const small = [];
-      for (const el of [...document.querySelectorAll('canvas.selector'), document.getElementById('mnuFile'),
-        document.getElementById('bulldoze')]) {
+      for (const el of [
+        ...document.querySelectorAll('canvas.selector'),
+        document.getElementById('mnuFile'),
+        document.getElementById('bulldoze'),
+      ]) {
         const b = box(el);
         if (b.width < 44 || b.height < 44) small.push(`${el.id} ${b.width} x ${b.height}`);
       }
       // A text's size on the page: its font's, times its box's scale.
       const unread = [];
-      for (const el of [...document.querySelectorAll('.phone-status .label, .phone-status .frame-title'),
-        document.getElementById('Caption')]) {
-        const px = parseFloat(getComputedStyle(el).fontSize) * box(el).height / el.offsetHeight;
+      for (const el of [
+        ...document.querySelectorAll('.phone-status .label, .phone-status .frame-title'),
+        document.getElementById('Caption'),
+      ]) {
+        const px = (parseFloat(getComputedStyle(el).fontSize) * box(el).height) / el.offsetHeight;
         if (px < 12) unread.push(`${el.id || el.textContent} ${px}`);
       }
       const map = box(document.getElementById('pbSCREENFrame'));
       return {
-        small, unread, labels: document.querySelectorAll('.phone-status .label').length,
-        map: [map.left, map.top, map.right, map.bottom], room: [innerWidth, innerHeight], zoom: visualViewport.scale,
+        small,
+        unread,
+        labels: document.querySelectorAll('.phone-status .label').length,
+        map: [map.left, map.top, map.right, map.bottom],
+        room: [innerWidth, innerHeight],
+        zoom: visualViewport.scale,
       };
     });
     assert.deepEqual(found.small, [], what);
     assert.deepEqual(found.unread, [], what);
     assert.ok(found.labels >= 8, `${what}: the Status panel and the figures in the layout`);
-    assert.ok(found.map[0] >= 0 && found.map[1] >= 0 && found.map[2] <= found.room[0] && found.map[3] <= found.room[1],
-      `${what}: the map at ${found.map} on ${found.room}`);
+    assert.ok(
+      found.map[0] >= 0 && found.map[1] >= 0 && found.map[2] <= found.room[0] && found.map[3] <= found.room[1],
+      `${what}: the map at ${found.map} on ${found.room}`,
+    );
     assert.equal(found.zoom, 1, what);
     // A tap on a tool in the tray chooses it.
     await page.evaluate(() => document.getElementById('Selector14').scrollIntoView({ block: 'center' }));
@@ -99,8 +127,10 @@ test('a double tap zooms and builds nothing, one finger pans the zoomed map, and
   await touch('touchEnd');
   await page.clock.runFor(400);
   const panned = await mapBox(page);
-  assert.ok(Math.abs(panned.x - near.x + 60) < 1 && Math.abs(panned.y - near.y + 48) < 1,
-    `moved by ${panned.x - near.x}, ${panned.y - near.y}`);
+  assert.ok(
+    Math.abs(panned.x - near.x + 60) < 1 && Math.abs(panned.y - near.y + 48) < 1,
+    `moved by ${panned.x - near.x}, ${panned.y - near.y}`,
+  );
   let city = await exportCity(page);
   assert.equal(header(city).money, 1000000);
   assert.equal(kindAt(city, 3, 3), 100);
@@ -114,7 +144,7 @@ test('a double tap zooms and builds nothing, one finger pans the zoomed map, and
   assert.equal(kindAt(city, 6, 6), 0);
   assert.equal(header(city).money, 1000000 - 90000);
   // Double taps step closer, and from the closest back to fitted.
-  for (let i = 0; i < 8 && await zoomed(page); ++i) {
+  for (let i = 0; i < 8 && (await zoomed(page)); ++i) {
     await tap(8, 8);
     await page.clock.runFor(100);
     await tap(8, 8);
@@ -165,10 +195,11 @@ test('an open File menu takes the next press: the mouse or a finger on the map o
 });
 
 // WCAG's relative luminance and contrast ratio.
-const luminance = (rgb) => rgb.reduce((sum, v, i) => {
-  const c = v / 255;
-  return sum + [0.2126, 0.7152, 0.0722][i] * (c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4));
-}, 0);
+const luminance = (rgb) =>
+  rgb.reduce((sum, v, i) => {
+    const c = v / 255;
+    return sum + [0.2126, 0.7152, 0.0722][i] * (c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4));
+  }, 0);
 const contrast = (a, b) => {
   const [hi, lo] = [luminance(a), luminance(b)].sort((p, q) => q - p);
   return (hi + 0.05) / (lo + 0.05);
@@ -176,29 +207,39 @@ const contrast = (a, b) => {
 
 test('the keyboard cell wears a ring seen on any land, in every season; the mouse takes it away', async () => {
   for (const month of [1, 4, 7, 10]) {
-    const page = await openPage([([key, b64]) => localStorage.setItem(key, b64),
-      [StorageKey, withMonth(Town, month).toString('base64')]]);
+    const page = await openPage([
+      ([key, b64]) => localStorage.setItem(key, b64),
+      [StorageKey, withMonth(Town, month).toString('base64')],
+    ]);
     await page.focus('#pbSCREEN');
     // Two cells down and left of the centre: (12, 14).
     for (const key of ['ArrowLeft', 'ArrowLeft', 'ArrowDown', 'ArrowDown']) await page.keyboard.press(key);
     await page.clock.runFor(50);
     // The game's own picture of the map, and the canvas that shows it.
-    const game = Buffer.from(await page.evaluate(async () => {
-      const { Module } = await import(new URL('bridge.js', document.baseURI).href);
-      const screen = Module._VerdlowScreen() >> 2;
-      const at = Module.HEAPU32[screen];
-      const d = Module.HEAPU8.subarray(at, at + 377 * 325 * 4);
-      let s = '';
-      for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-      return btoa(s);
-    }), 'base64');
+    const game = Buffer.from(
+      await page.evaluate(async () => {
+        const { Module } = await import(new URL('bridge.js', document.baseURI).href);
+        const screen = Module._VerdlowScreen() >> 2;
+        const at = Module.HEAPU32[screen];
+        const d = Module.HEAPU8.subarray(at, at + 377 * 325 * 4);
+        let s = '';
+        for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+        return btoa(s);
+      }),
+      'base64',
+    );
     const shown = await canvasPixels(page);
     const [x0, y0] = [12 * 13, 14 * 13];
     const dark = pixel(shown, x0, y0);
     const light = pixel(shown, x0 + 1, y0 + 1);
     assert.ok(contrast(dark, light) >= 3, `month ${month}: ${dark} on ${light}`);
     for (let i = 0; i < 13; ++i) {
-      for (const [x, y] of [[x0 + i, y0], [x0, y0 + i], [x0 + i, y0 + 12], [x0 + 12, y0 + i]]) {
+      for (const [x, y] of [
+        [x0 + i, y0],
+        [x0, y0 + i],
+        [x0 + i, y0 + 12],
+        [x0 + 12, y0 + i],
+      ]) {
         assert.deepEqual(pixel(shown, x, y), dark, `month ${month}: the ring at ${x}, ${y}`);
         const land = pixel(game, x, y);
         assert.ok(Math.max(contrast(dark, land), contrast(light, land)) >= 3, `month ${month}: on ${land}`);

@@ -22,7 +22,10 @@ function makeDice(seed) {
     t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
     return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
   };
-  return { roll: (lo, hi) => lo + Math.floor(next() * (hi - lo + 1)), pick: (list) => list[Math.floor(next() * list.length)] };
+  return {
+    roll: (lo, hi) => lo + Math.floor(next() * (hi - lo + 1)),
+    pick: (list) => list[Math.floor(next() * list.length)],
+  };
 }
 
 // What breaks the city's rules since the last call, in words, or '': the
@@ -56,9 +59,15 @@ test('the page under thousands of random events keeps the city whole', async () 
   // A built town with funds for the whole run.
   const rich = Buffer.from(Town);
   rich.writeInt32LE(1000000000, 0);
-  const page = await openPage([([key, b64]) => {
-    if (localStorage.getItem(key) === null) localStorage.setItem(key, b64);
-  }, [StorageKey, rich.toString('base64')]], { hasTouch: true, viewport: { width: 900, height: 700 } });
+  const page = await openPage(
+    [
+      ([key, b64]) => {
+        if (localStorage.getItem(key) === null) localStorage.setItem(key, b64);
+      },
+      [StorageKey, rich.toString('base64')],
+    ],
+    { hasTouch: true, viewport: { width: 900, height: 700 } },
+  );
   const cdp = await page.context().newCDPSession(page);
   const dice = makeDice(RandomSeed);
   const { roll, pick } = dice;
@@ -74,22 +83,36 @@ test('the page under thousands of random events keeps the city whole', async () 
   // Anywhere: the map and its frame most, the window, or off it altogether.
   const anyPoint = () => {
     const where = roll(0, 9);
-    const box = where < 5 ? { x: map.x - 4, y: map.y - 4, width: map.width + 8, height: map.height + 8 }
-      : where < 8 ? win : { x: 0, y: 0, ...viewport };
-    return { x: box.x + roll(0, Math.floor(box.width) - 1) + 0.5, y: box.y + roll(0, Math.floor(box.height) - 1) + 0.5 };
+    const box =
+      where < 5
+        ? { x: map.x - 4, y: map.y - 4, width: map.width + 8, height: map.height + 8 }
+        : where < 8
+          ? win
+          : { x: 0, y: 0, ...viewport };
+    return {
+      x: box.x + roll(0, Math.floor(box.width) - 1) + 0.5,
+      y: box.y + roll(0, Math.floor(box.height) - 1) + 0.5,
+    };
   };
   // Presses come where the pointer is, one event per step, but never on the
   // File title or an open menu: never Exit, New city or Import.
   let pointer = { x: 0, y: 0 };
   const pressable = async () => {
-    const menuBox = await page.locator('#fileMenu').isVisible() ? await page.locator('#fileMenu').boundingBox() : null;
+    const menuBox = (await page.locator('#fileMenu').isVisible())
+      ? await page.locator('#fileMenu').boundingBox()
+      : null;
     return !inBox(fileTitle, pointer) && !(menuBox && inBox(menuBox, pointer));
   };
-  const mapPointAt = () => ({ x: map.x + roll(0, Math.floor(map.width) - 1), y: map.y + roll(0, Math.floor(map.height) - 1) });
+  const mapPointAt = () => ({
+    x: map.x + roll(0, Math.floor(map.width) - 1),
+    y: map.y + roll(0, Math.floor(map.height) - 1),
+  });
   // Where a finger comes down: on the map, but off an open File menu, whose
   // items a tap would run as a click does.
   const touchPoint = async () => {
-    const menuBox = await page.locator('#fileMenu').isVisible() ? await page.locator('#fileMenu').boundingBox() : null;
+    const menuBox = (await page.locator('#fileMenu').isVisible())
+      ? await page.locator('#fileMenu').boundingBox()
+      : null;
     for (;;) {
       const p = mapPointAt();
       if (!menuBox || !inBox(menuBox, p)) return p;
@@ -128,7 +151,9 @@ test('the page under thousands of random events keeps the city whole', async () 
     key: async () => {
       // No Enter or Space (they would press the focused menu item), and none
       // of the mnemonics of Exit, New city, Import or Export.
-      await page.keyboard.press(pick(['Alt+f', 'Alt+F', 'Escape', 'Escape', 'Tab', 'ArrowDown', 'a', 'x', 'Shift', 'Control']));
+      await page.keyboard.press(
+        pick(['Alt+f', 'Alt+F', 'Escape', 'Escape', 'Tab', 'ArrowDown', 'a', 'x', 'Shift', 'Control']),
+      );
     },
     // Keys on the map, as a keyboard player mixes them with the mouse; a
     // Shift held across other events makes the arrows paint. Not while the
@@ -136,8 +161,20 @@ test('the page under thousands of random events keeps the city whole', async () 
     mapKey: async () => {
       if (await page.locator('#fileMenu').isVisible()) return;
       await page.focus('#pbSCREEN');
-      await page.keyboard.press(pick(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'ArrowRight',
-        'ArrowDown', 'Enter', ' ', 'Delete', 'Backspace']));
+      await page.keyboard.press(
+        pick([
+          'ArrowLeft',
+          'ArrowRight',
+          'ArrowUp',
+          'ArrowDown',
+          'ArrowRight',
+          'ArrowDown',
+          'Enter',
+          ' ',
+          'Delete',
+          'Backspace',
+        ]),
+      );
     },
     shift: async () => {
       await (shiftHeld ? page.keyboard.up('Shift') : page.keyboard.down('Shift'));
@@ -151,7 +188,7 @@ test('the page under thousands of random events keeps the city whole', async () 
         p = roll(0, 3) === 0 ? anyPoint() : mapPointAt();
         await touch('touchMove', [p]);
       }
-      if (roll(0, 3) === 0) await page.clock.runFor(600);  // held: only looks
+      if (roll(0, 3) === 0) await page.clock.runFor(600); // held: only looks
       await touch('touchEnd', []);
     },
     bulldoze: async () => {
@@ -164,7 +201,8 @@ test('the page under thousands of random events keeps the city whole', async () 
     twoFingers: async () => {
       if (held.size) return;
       // A pinch or a pan of the map: both fingers down, moved, then lifted one by one or together.
-      let a = { ...await touchPoint(), id: 0 }, b = { ...await touchPoint(), id: 1 };
+      let a = { ...(await touchPoint()), id: 0 },
+        b = { ...(await touchPoint()), id: 1 };
       await touch('touchStart', [a, b]);
       for (let i = roll(1, 4); i > 0; --i) {
         a = { ...a, x: a.x + roll(-20, 20), y: a.y + roll(-20, 20) };
@@ -178,8 +216,22 @@ test('the page under thousands of random events keeps the city whole', async () 
     bird: () => page.clock.runFor(250),
     month: () => page.clock.runFor(5000),
   };
-  const weights = { move: 34, press: 10, release: 10, palette: 5, menu: 3, key: 5, mapKey: 8, shift: 2,
-    oneFinger: 5, bulldoze: 1, twoFingers: 3, frame: 15, bird: 5, month: 3 };
+  const weights = {
+    move: 34,
+    press: 10,
+    release: 10,
+    palette: 5,
+    menu: 3,
+    key: 5,
+    mapKey: 8,
+    shift: 2,
+    oneFinger: 5,
+    bulldoze: 1,
+    twoFingers: 3,
+    frame: 15,
+    bird: 5,
+    month: 3,
+  };
   const table = Object.entries(weights).flatMap(([name, w]) => Array(w).fill(name));
 
   const done = {};

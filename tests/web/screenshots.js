@@ -40,8 +40,10 @@ const Shots = [
       page.on('dialog', (dialog) => dialog.accept());
       await page.goto(server.url);
       await page.waitForFunction(() => document.getElementById('Caption').textContent !== '');
-      const [chooser] = await Promise.all([page.waitForEvent('filechooser'),
-        page.click('#mnuFile').then(() => page.click('#mnuImport'))]);
+      const [chooser] = await Promise.all([
+        page.waitForEvent('filechooser'),
+        page.click('#mnuFile').then(() => page.click('#mnuImport')),
+      ]);
       await chooser.setFiles({ name: 'save.bin', mimeType: 'application/octet-stream', buffer: town });
       await page.waitForFunction(() => /^Imported/.test(document.getElementById('notice').textContent));
       // The notice goes at the next key.
@@ -54,7 +56,7 @@ const Shots = [
       } else {
         await page.mouse.move(box.x + 150 * k, box.y + 120 * k);
       }
-      await page.waitForTimeout(1500);  // a few frames, a bird or two
+      await page.waitForTimeout(1500); // a few frames, a bird or two
       await page.screenshot({ path: path.join(out, file) });
       console.log(path.join(out, file));
       await context.close();

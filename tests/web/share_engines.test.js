@@ -12,8 +12,8 @@ const { Engines, serveGame } = require('./engines');
 
 const Chosen = (process.env.VERDLOW_ENGINES || Object.keys(Engines).join(',')).split(',');
 const text = (tab, id) => tab.evaluate((id) => document.getElementById(id).textContent, id);
-const started = (tab) => tab.waitFor(() => document.getElementById('Caption').textContent !== '',
-  null, { what: 'the game to start' });
+const started = (tab) =>
+  tab.waitFor(() => document.getElementById('Caption').textContent !== '', null, { what: 'the game to start' });
 
 async function menu(tab, id) {
   await tab.click('#mnuFile');
@@ -22,11 +22,13 @@ async function menu(tab, id) {
 }
 // The city in play, read from the module.
 async function cityInPlay(tab) {
-  return Buffer.from(await tab.evaluate(async () => {
-    const { Module } = await import(new URL('bridge.js', document.baseURI).href);
-    const record = Module._VerdlowExport() >> 2;
-    return [...Module.HEAPU8.subarray(Module.HEAPU32[record], Module.HEAPU32[record] + Module.HEAPU32[record + 1])];
-  }));
+  return Buffer.from(
+    await tab.evaluate(async () => {
+      const { Module } = await import(new URL('bridge.js', document.baseURI).href);
+      const record = Module._VerdlowExport() >> 2;
+      return [...Module.HEAPU8.subarray(Module.HEAPU32[record], Module.HEAPU32[record] + Module.HEAPU32[record + 1])];
+    }),
+  );
 }
 // A fresh profile at the page's address with a city, answering with answer.
 async function openAt(s, fragment, answer) {
@@ -35,10 +37,13 @@ async function openAt(s, fragment, answer) {
   tab.answer = answer;
   await tab.goto(`${s.server.url}?clock#city=${fragment}`);
   await started(tab);
-  await tab.waitUntil(async () => (await tab.evaluate(() => location.hash)) === '', { what: 'the address to drop its city' });
+  await tab.waitUntil(async () => (await tab.evaluate(() => location.hash)) === '', {
+    what: 'the address to drop its city',
+  });
   // A question is noted once answered, a refusal shows.
-  await tab.waitUntil(async () => tab.dialogs.length > 0 || Boolean(await text(tab, 'notice')),
-    { what: 'the question or the refusal' });
+  await tab.waitUntil(async () => tab.dialogs.length > 0 || Boolean(await text(tab, 'notice')), {
+    what: 'the question or the refusal',
+  });
   return tab;
 }
 
@@ -55,7 +60,13 @@ async function shareAndOpen(s) {
   await tab.evaluate(() => {
     Object.defineProperty(navigator, 'share', { value: undefined, configurable: true });
     Object.defineProperty(navigator, 'clipboard', {
-      value: { writeText: (t) => { window.copied = t; return Promise.resolve(); } }, configurable: true,
+      value: {
+        writeText: (t) => {
+          window.copied = t;
+          return Promise.resolve();
+        },
+      },
+      configurable: true,
     });
   });
   await menu(tab, 'mnuShare');
@@ -72,7 +83,10 @@ async function shareAndOpen(s) {
 
   const yes = await openAt(s, fragment, true);
   assert.equal(yes.dialogs.length, 1);
-  assert.match(yes.dialogs[0], /^Replace the city in play \(\$1,000,000, JAN 1900\) with the shared city \(\$910,000, JAN 1900\)\?$/);
+  assert.match(
+    yes.dialogs[0],
+    /^Replace the city in play \(\$1,000,000, JAN 1900\) with the shared city \(\$910,000, JAN 1900\)\?$/,
+  );
   assert.ok((await cityInPlay(yes)).equals(sent));
   await yes.profile.close();
 
@@ -97,7 +111,9 @@ describe('a shared city in each engine', { concurrency: true }, () => {
         await s.browser?.close();
         s.server?.close();
       });
-      test('a link plays the same city in a fresh profile; a cut one is refused', { timeout: 180000 }, () => shareAndOpen(s));
+      test('a link plays the same city in a fresh profile; a cut one is refused', { timeout: 180000 }, () =>
+        shareAndOpen(s),
+      );
     });
   }
 });

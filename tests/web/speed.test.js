@@ -41,7 +41,7 @@ test('Each speed of the menu passes its months a minute, paused none, and says s
     assert.ok((await caption(page)).endsWith(c.mark), await caption(page));
     const before = await monthsNow(page);
     await page.clock.runFor(60000);
-    assert.equal(await monthsNow(page) - before, c.months, c.id);
+    assert.equal((await monthsNow(page)) - before, c.months, c.id);
   }
   assert.deepEqual(page.errors, []);
   await page.context().close();

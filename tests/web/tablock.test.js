@@ -22,8 +22,8 @@ function makeProfile() {
   const timers = new Set();
   const tabs = new Set();
   let now = 0;
-  let holder = null;  // the request the lock is granted to
-  const line = [];  // the requests that wait for it
+  let holder = null; // the request the lock is granted to
+  const line = []; // the requests that wait for it
   const taken = () => new DOMException('the lock was taken', 'AbortError');
 
   function grant(request) {
@@ -37,8 +37,10 @@ function makeProfile() {
         settle(outcome);
       };
       // A callback that throws rejects the request, as in a browser.
-      new Promise((resolve) => resolve(request.callback({ name: request.name })))
-        .then(letGo(request.resolve), letGo(request.reject));
+      new Promise((resolve) => resolve(request.callback({ name: request.name }))).then(
+        letGo(request.resolve),
+        letGo(request.reject),
+      );
     });
   }
   function grantNext() {
@@ -61,30 +63,31 @@ function makeProfile() {
       removeItem: (key) => write((items) => items.delete(key)),
     };
     tab.locks = {
-      request: (name, options, callback) => new Promise((resolve, reject) => {
-        const request = { tab, name, callback, resolve, reject };
-        if (options.signal && options.signal.aborted) {
-          reject(taken());
-        } else if (options.steal) {
-          if (holder) {
-            const robbed = holder;
-            robbed.tab.post(() => robbed.reject(taken()));
+      request: (name, options, callback) =>
+        new Promise((resolve, reject) => {
+          const request = { tab, name, callback, resolve, reject };
+          if (options.signal && options.signal.aborted) {
+            reject(taken());
+          } else if (options.steal) {
+            if (holder) {
+              const robbed = holder;
+              robbed.tab.post(() => robbed.reject(taken()));
+            }
+            grant(request);
+          } else if (options.ifAvailable && (holder || line.length)) {
+            tab.post(() => new Promise((done) => done(callback(null))).then(resolve, reject));
+          } else {
+            line.push(request);
+            if (options.signal) {
+              options.signal.addEventListener('abort', () => {
+                if (!line.includes(request)) return;
+                line.splice(line.indexOf(request), 1);
+                tab.post(() => reject(taken()));
+              });
+            }
+            grantNext();
           }
-          grant(request);
-        } else if (options.ifAvailable && (holder || line.length)) {
-          tab.post(() => new Promise((done) => done(callback(null))).then(resolve, reject));
-        } else {
-          line.push(request);
-          if (options.signal) {
-            options.signal.addEventListener('abort', () => {
-              if (!line.includes(request)) return;
-              line.splice(line.indexOf(request), 1);
-              tab.post(() => reject(taken()));
-            });
-          }
-          grantNext();
-        }
-      }),
+        }),
     };
     tab.channel = {
       onmessage: null,
@@ -195,7 +198,10 @@ async function twoTabs() {
 }
 
 test('a second tab waits until the first lets go of the city', async () => {
-  for (const [how, letGo] of [['exits', (tab) => tab.lock.release()], ['is closed', (tab) => tab.tab.close()]]) {
+  for (const [how, letGo] of [
+    ['exits', (tab) => tab.lock.release()],
+    ['is closed', (tab) => tab.tab.close()],
+  ]) {
     const { profile, first, second } = await twoTabs();
     assert.deepEqual([first.lock.state, second.lock.state], ['playing', 'waiting'], how);
     assert.deepEqual(second.told, ['wait'], how);
@@ -268,7 +274,6 @@ test('a tab held briefly plays on at once', async () => {
   assert.deepEqual(after, [1499]);
 });
 
-
 // A browser that blocks site data refuses Web Locks: chromium's request
 // rejects ("The request was denied."), Firefox's too ("The operation is
 // insecure."), and a request may throw at once. The tab plays all the same,
@@ -278,11 +283,21 @@ test('a tab whose browser refuses Web Locks plays', async () => {
   const denied = () => new DOMException('The request was denied.', 'SecurityError');
   const cases = [
     ['the request rejects', () => ({ request: () => Promise.reject(denied()) })],
-    ['the request throws', () => ({ request: () => { throw denied(); } })],
-    ['the wait in line rejects', (real) => ({
-      request: (name, options, callback) => (options.ifAvailable ? real.request(name, options, callback)
-        : Promise.reject(denied())),
-    })],
+    [
+      'the request throws',
+      () => ({
+        request: () => {
+          throw denied();
+        },
+      }),
+    ],
+    [
+      'the wait in line rejects',
+      (real) => ({
+        request: (name, options, callback) =>
+          options.ifAvailable ? real.request(name, options, callback) : Promise.reject(denied()),
+      }),
+    ],
   ];
   for (const [what, locks] of cases) {
     const profile = makeProfile();
@@ -290,8 +305,11 @@ test('a tab whose browser refuses Web Locks plays', async () => {
     first.save('built');
     const second = await openPage(profile, 'second', { locks });
     const waited = what === 'the wait in line rejects';
-    assert.deepEqual([second.lock.state, second.told, second.read],
-      ['playing', waited ? ['wait', 'play'] : ['play'], 'built'], what);
+    assert.deepEqual(
+      [second.lock.state, second.told, second.read],
+      ['playing', waited ? ['wait', 'play'] : ['play'], 'built'],
+      what,
+    );
     // It writes, and a take-over it hears is not for it.
     second.save("second's");
     assert.equal(profile.stored('city'), "second's", what);

@@ -6,26 +6,43 @@
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const {
-  StorageKey, Town, session, useBrowser, openPage, openTab, started, header, menu, exportCity,
-  kindAt, freeCells, withMonth, click, chooseTool, stored,
+  StorageKey,
+  Town,
+  session,
+  useBrowser,
+  openPage,
+  openTab,
+  started,
+  header,
+  menu,
+  exportCity,
+  kindAt,
+  freeCells,
+  withMonth,
+  click,
+  chooseTool,
+  stored,
 } = require('./pages');
 
 useBrowser();
 
 // Tells a page it is hidden, as the browser does before it may kill the tab.
-const hide = (page) => page.evaluate(() => {
-  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
-  document.dispatchEvent(new Event('visibilitychange'));
-});
+const hide = (page) =>
+  page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
 
 // The city in play as the game holds it, read from the module: for a tab
 // that has stopped and shows no window.
 async function cityInPlay(page) {
-  return Buffer.from(await page.evaluate(async () => {
-    const { Module } = await import(new URL('bridge.js', document.baseURI).href);
-    const record = Module._VerdlowExport() >> 2;
-    return [...Module.HEAPU8.subarray(Module.HEAPU32[record], Module.HEAPU32[record] + Module.HEAPU32[record + 1])];
-  }));
+  return Buffer.from(
+    await page.evaluate(async () => {
+      const { Module } = await import(new URL('bridge.js', document.baseURI).href);
+      const record = Module._VerdlowExport() >> 2;
+      return [...Module.HEAPU8.subarray(Module.HEAPU32[record], Module.HEAPU32[record] + Module.HEAPU32[record + 1])];
+    }),
+  );
 }
 
 // A tab that waits for the city.
@@ -70,7 +87,11 @@ const Holds = {
   async 'the Import question'(page) {
     const asked = page.waitForEvent('dialog');
     const [chooser] = await Promise.all([page.waitForEvent('filechooser'), menu(page, 'mnuImport')]);
-    await chooser.setFiles({ name: 'later.bin', mimeType: 'application/octet-stream', buffer: withMonth(Town, 3, 1950) });
+    await chooser.setFiles({
+      name: 'later.bin',
+      mimeType: 'application/octet-stream',
+      buffer: withMonth(Town, 3, 1950),
+    });
     const question = await asked;
     return () => question.accept();
   },
@@ -97,9 +118,12 @@ const Holds = {
 // clock runs in every tab at once, and cannot while a dialog holds one.
 test('a tab held while another takes the city writes nothing when it runs again', async () => {
   const context = await session.browser.newContext({ viewport: { width: 800, height: 600 }, serviceWorkers: 'block' });
-  await context.addInitScript(([key, b64]) => {
-    if (localStorage.getItem(key) === null) localStorage.setItem(key, b64);
-  }, [StorageKey, Town.toString('base64')]);
+  await context.addInitScript(
+    ([key, b64]) => {
+      if (localStorage.getItem(key) === null) localStorage.setItem(key, b64);
+    },
+    [StorageKey, Town.toString('base64')],
+  );
   const [frozenTree, ...planted] = freeCells(Town);
   let player = await openTab(context);
   for (const [what, hold] of Object.entries(Holds)) {
@@ -135,13 +159,16 @@ test('a tab frozen and woken with the city still its own plays on', async () => 
   const page = await openPage();
   await page.evaluate(() => document.dispatchEvent(new Event('freeze')));
   await page.clock.runFor(6000);
-  await page.evaluate(() => new Promise((resolve) => {
-    document.dispatchEvent(new Event('resume'));
-    // A task after the one the page asks in.
-    const channel = new MessageChannel();
-    channel.port1.onmessage = resolve;
-    channel.port2.postMessage(null);
-  }));
+  await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        document.dispatchEvent(new Event('resume'));
+        // A task after the one the page asks in.
+        const channel = new MessageChannel();
+        channel.port1.onmessage = resolve;
+        channel.port2.postMessage(null);
+      }),
+  );
   await page.clock.runFor(5000);
   assert.equal(header(await exportCity(page)).month, 2);
   assert.deepEqual(page.errors, []);
@@ -153,9 +180,12 @@ test('a tab frozen and woken with the city still its own plays on', async () => 
 // it writes nothing and stops, saying so.
 test('a tab that no longer owns the city writes nothing, however it would save', async () => {
   const december = withMonth(Town, 12, 1923);
-  const page = await openPage([([key, b64]) => {
-    if (localStorage.getItem(key) === null) localStorage.setItem(key, b64);
-  }, [StorageKey, december.toString('base64')]]);
+  const page = await openPage([
+    ([key, b64]) => {
+      if (localStorage.getItem(key) === null) localStorage.setItem(key, b64);
+    },
+    [StorageKey, december.toString('base64')],
+  ]);
   // As start-up stored it (the season set by the month).
   const kept = await stored(page);
   assert.deepEqual([header(kept).year, header(kept).month], [1923, 12]);
