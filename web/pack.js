@@ -231,11 +231,14 @@ function main([xpmFile, webDir, pageDir]) {
   const at = (file) => path.join(pageDir, file);
   const template = (file) => nameText(fs.readFileSync(path.join(webDir, file), 'utf8'), Placeholder, file);
   const unnamed = {
-    'index.html': withPreloads(template('index.html'), pageFilesIn(pageDir)),
     'bridge.js': template('bridge.js'),
     'verdlow.js': namedScript(fs.readFileSync(at('verdlow.js'), 'utf8'), Placeholder),
   };
   for (const file in unnamed) fs.writeFileSync(at(file), unnamed[file]);
+  // The scripts are listed once all of them are in the folder, so that a
+  // first build names the same ones as a rebuild.
+  unnamed['index.html'] = withPreloads(template('index.html'), pageFilesIn(pageDir));
+  fs.writeFileSync(at('index.html'), unnamed['index.html']);
   const wasm = unnamedModule(fs.readFileSync(at('verdlow.wasm')));
   const files = pageFilesIn(pageDir);
   const hash = crypto.createHash('sha256');
