@@ -11,7 +11,13 @@ import { pixelScale } from './fit.js';
 export const TargetPx = 44;
 // The window's smallest label text is 8 pixels: shown at this scale or more
 // it reads at 12.
-const StatusScale = 1.5;
+const StatusLeastScale = 1.5;
+
+// The least scale from StatusLeastScale up that gives each game pixel of the
+// Status panel's pictures a whole number of device pixels.
+function statusScale(ratio) {
+  return Math.ceil(StatusLeastScale * ratio - 1e-9) / ratio;
+}
 
 export const phoneWanted = () => matchMedia('(pointer: coarse)').matches;
 
@@ -139,9 +145,10 @@ export function makePhoneLayout(win, toolBar) {
       made.mapBox.style.height = frameH * k + 'px';
       // The Status panel and the figures.
       for (const name of StatusNames) move($(name), made.statusInner);
-      made.statusInner.style.transform = `scale(${StatusScale}) translate(${-StatusBox.x}px, ${-StatusBox.y}px)`;
-      made.statusBox.style.width = StatusBox.w * StatusScale + 'px';
-      made.statusBox.style.height = StatusBox.h * StatusScale + 'px';
+      const status = statusScale(ratio);
+      made.statusInner.style.transform = `scale(${status}) translate(${-StatusBox.x}px, ${-StatusBox.y}px)`;
+      made.statusBox.style.width = StatusBox.w * status + 'px';
+      made.statusBox.style.height = StatusBox.h * status + 'px';
       // The tools, each picture at the least whole step that makes a target.
       for (const g of made.groups) {
         for (const tool of g.tools) {
@@ -157,12 +164,15 @@ export function makePhoneLayout(win, toolBar) {
         }
       }
       made.phone.classList.toggle('sideways', landscape);
-      // The map's corner on a whole device pixel, so that whole steps stay exact.
-      made.mapBox.style.transform = '';
-      const at = made.mapBox.getBoundingClientRect();
+      // The map's and the Status panel's corners on whole device pixels, so
+      // that whole steps stay exact.
       const off = (v) => (Math.ceil(v * ratio - 1e-6) - v * ratio) / ratio;
-      const [dx, dy] = [off(at.left), off(at.top)];
-      made.mapBox.style.transform = dx || dy ? `translate(${dx}px, ${dy}px)` : '';
+      for (const box of [made.mapBox, made.statusBox]) box.style.transform = '';
+      for (const box of [made.mapBox, made.statusBox]) {
+        const at = box.getBoundingClientRect();
+        const [dx, dy] = [off(at.left), off(at.top)];
+        box.style.transform = dx || dy ? `translate(${dx}px, ${dy}px)` : '';
+      }
       win.classList.toggle('smooth', scale.canvas !== 1);
       return scale;
     },

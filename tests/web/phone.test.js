@@ -70,10 +70,17 @@ test('the phone layout: touch targets, readable text, the map on screen, upright
         const px = (parseFloat(getComputedStyle(el).fontSize) * box(el).height) / el.offsetHeight;
         if (px < 12) unread.push(`${el.id || el.textContent} ${px}`);
       }
+      // The Status panel's pictures at whole device pixels per game pixel.
+      const r = devicePixelRatio;
+      const whole = (v) => Math.abs(v - Math.round(v)) < 0.01;
+      const blurred = [...document.querySelectorAll('.phone-status canvas')]
+        .map((c) => [c.id, box(c).left * r, box(c).top * r, (box(c).width * r) / c.width])
+        .filter(([, ...v]) => !v.every(whole));
       const map = box(document.getElementById('pbSCREENFrame'));
       return {
         small,
         unread,
+        blurred,
         labels: document.querySelectorAll('.phone-status .label').length,
         map: [map.left, map.top, map.right, map.bottom],
         room: [innerWidth, innerHeight],
@@ -82,6 +89,7 @@ test('the phone layout: touch targets, readable text, the map on screen, upright
     });
     assert.deepEqual(found.small, [], what);
     assert.deepEqual(found.unread, [], what);
+    assert.deepEqual(found.blurred, [], what);
     assert.ok(found.labels >= 8, `${what}: the Status panel and the figures in the layout`);
     assert.ok(
       found.map[0] >= 0 && found.map[1] >= 0 && found.map[2] <= found.room[0] && found.map[3] <= found.room[1],
