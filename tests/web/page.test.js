@@ -33,6 +33,8 @@ const {
   click,
   chooseTool,
   stored,
+  touchScreen,
+  cellPoint,
 } = require('./pages');
 const { decodePng } = require('./png');
 
@@ -480,20 +482,6 @@ test('frames at rest make no new image and ask for no texts, and draw on after t
   await page.context().close();
 });
 
-// Touches through the DevTools protocol, as a touch screen sends them: every
-// finger down, as [x, y] page points; none for the last lift.
-function touchScreen(page) {
-  const cdp = page.context().newCDPSession(page);
-  return async (type, ...points) =>
-    (await cdp).send('Input.dispatchTouchEvent', {
-      type,
-      touchPoints: points.map(([x, y], id) => ({ x, y, id })),
-    });
-}
-const at = async (page, col, row) => {
-  const p = await cell(page, col, row);
-  return [p.x, p.y];
-};
 const centreOf = (box) => [box.x + box.width / 2, box.y + box.height / 2];
 
 // Two fingers on either side of centre, aslant as a hand pinches (headless
@@ -596,21 +584,22 @@ test('two fingers never spend, zoom the page beside the map, and a swipe from th
   const before = await exportCity(page);
   // A finger drags across two cells; a second lands before the drag is bought,
   // and both move on.
-  await touch('touchStart', await at(page, 1, 5));
-  await touch('touchMove', await at(page, 2, 5));
-  await touch('touchMove', await at(page, 3, 5));
-  await touch('touchStart', await at(page, 3, 5), await at(page, 6, 8));
-  await touch('touchMove', await at(page, 4, 5), await at(page, 8, 8));
-  await touch('touchMove', await at(page, 5, 5), await at(page, 8, 9));
+  await touch('touchStart', await cellPoint(page, 1, 5));
+  await touch('touchMove', await cellPoint(page, 2, 5));
+  await touch('touchMove', await cellPoint(page, 3, 5));
+  await touch('touchStart', await cellPoint(page, 3, 5), await cellPoint(page, 6, 8));
+  await touch('touchMove', await cellPoint(page, 4, 5), await cellPoint(page, 8, 8));
+  await touch('touchMove', await cellPoint(page, 5, 5), await cellPoint(page, 8, 9));
   await touch('touchEnd');
   // Two fingers panning together, then one left to lift last.
-  await touch('touchStart', await at(page, 2, 12), await at(page, 5, 12));
-  for (const row of [13, 14, 15]) await touch('touchMove', await at(page, 2, row), await at(page, 5, row));
-  await touch('touchEnd', await at(page, 2, 15));
+  await touch('touchStart', await cellPoint(page, 2, 12), await cellPoint(page, 5, 12));
+  for (const row of [13, 14, 15])
+    await touch('touchMove', await cellPoint(page, 2, row), await cellPoint(page, 5, row));
+  await touch('touchEnd', await cellPoint(page, 2, 15));
   await touch('touchEnd');
   // A pinch out and back in, as the browser makes one.
   const cdp = await page.context().newCDPSession(page);
-  const centre = await at(page, 14, 12);
+  const centre = await cellPoint(page, 14, 12);
   for (const scaleFactor of [2, 0.5]) {
     await cdp.send('Input.synthesizePinchGesture', {
       x: centre[0],
@@ -620,7 +609,7 @@ test('two fingers never spend, zoom the page beside the map, and a swipe from th
     });
   }
   // A swipe from the left edge to the right, across the map.
-  const y = (await at(page, 0, 12))[1];
+  const y = (await cellPoint(page, 0, 12))[1];
   await touch('touchStart', [1, y]);
   for (let x = 40; x <= 360; x += 40) await touch('touchMove', [x, y]);
   await touch('touchEnd');
@@ -641,7 +630,7 @@ test('two fingers never spend, zoom the page beside the map, and a swipe from th
 
   // One finger still builds, with a pause between the taps (a double tap zooms).
   for (let i = 0; i < 2; ++i) {
-    await touch('touchStart', await at(page, 10, 10));
+    await touch('touchStart', await cellPoint(page, 10, 10));
     await touch('touchEnd');
     await page.clock.runFor(400);
   }

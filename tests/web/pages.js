@@ -148,7 +148,24 @@ function fillStorage() {
   }
 }
 
+// Touches through the DevTools protocol, as a touch screen sends them: every
+// finger down, as [x, y] page points; none for the last lift.
+function touchScreen(page) {
+  const cdp = page.context().newCDPSession(page);
+  return async (type, ...points) =>
+    (await cdp).send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: points.map(([x, y], id) => ({ x, y, id })),
+    });
+}
+const cellPoint = async (page, col, row) => {
+  const p = await cell(page, col, row);
+  return [p.x, p.y];
+};
+
 module.exports = {
+  touchScreen,
+  cellPoint,
   StorageKey,
   DamagedKey,
   Town,

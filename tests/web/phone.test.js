@@ -14,9 +14,10 @@ const {
   kindAt,
   withMonth,
   exportCity,
-  cell,
   click,
   chooseTool,
+  touchScreen,
+  cellPoint,
 } = require('./pages');
 const { canvasPixels, pixel } = require('./helpers');
 
@@ -24,18 +25,6 @@ useBrowser();
 
 const Phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-function touchScreen(page) {
-  const cdp = page.context().newCDPSession(page);
-  return async (type, ...points) =>
-    (await cdp).send('Input.dispatchTouchEvent', {
-      type,
-      touchPoints: points.map(([x, y], id) => ({ x, y, id })),
-    });
-}
-const at = async (page, col, row) => {
-  const p = await cell(page, col, row);
-  return [p.x, p.y];
-};
 const Sideways = { ...Phone, viewport: { width: 844, height: 390 } };
 const Tablet = { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
@@ -115,7 +104,7 @@ test('a double tap zooms and builds nothing, one finger pans the zoomed map, and
   const page = await openPage(null, Phone);
   const touch = touchScreen(page);
   const tap = async (col, row) => {
-    await touch('touchStart', await at(page, col, row));
+    await touch('touchStart', await cellPoint(page, col, row));
     await touch('touchEnd');
   };
   await chooseTool(page, 0);
@@ -129,7 +118,7 @@ test('a double tap zooms and builds nothing, one finger pans the zoomed map, and
   const near = await mapBox(page);
   assert.ok(near.width > fitted.width, `${near.width} > ${fitted.width}`);
   // A finger dragged from a cell not shown pans the map and paints nothing.
-  const [x, y] = await at(page, 4, 4);
+  const [x, y] = await cellPoint(page, 4, 4);
   await touch('touchStart', [x, y]);
   for (let i = 1; i <= 6; ++i) await touch('touchMove', [x - 10 * i, y - 8 * i]);
   await touch('touchEnd');
@@ -177,7 +166,7 @@ test('an open File menu takes the next press: the mouse or a finger on the map o
       const touch = touchScreen(page);
       // A tap that would show the cell, then one that would build.
       for (let i = 0; i < 2; ++i) {
-        await touch('touchStart', await at(page, 20, 22));
+        await touch('touchStart', await cellPoint(page, 20, 22));
         await touch('touchEnd');
         await page.clock.runFor(400);
         if (i === 0) {
