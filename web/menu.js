@@ -108,6 +108,29 @@ export function dropDown(titleId, menuId, altLetter, mnemonics) {
 // Whether a menu of the menu bar is open: its keys are the menu's.
 export const menuOpen = () => document.querySelector('.menubar [role=menu]:not([hidden])') !== null;
 
+// A city offered in place of the one in play (the game's offer for an
+// imported file or a shared link): its refusal said, or its question asked
+// and the city played only on yes. played(saved, warned) runs after a yes,
+// before the page shows the city; warned: storage had said it fails before.
+// page: as listenToFileMenu's.
+export function offerCity(page, offer, played = () => {}) {
+  if (!offer.ask) {
+    page.notice(offer.sentence);
+    return;
+  }
+  page.ask(offer.sentence, (yes) => {
+    if (!yes) {
+      page.game.answerImport(false);
+      return;
+    }
+    const warned = page.storage.warned();
+    const saved = page.game.answerImport(true);
+    played(saved, warned);
+    page.show();
+    if (!saved) page.storage.failed();
+  });
+}
+
 // page: { game, storage, names() (the game's names, once started),
 // playing() (the game has started and not ended), ask(question, then)
 // (asks, and hands the answer to then unless the city went to another tab
@@ -162,20 +185,9 @@ export function listenToFileMenu(page) {
         (buffer) => {
           if (!page.playing()) return;
           const offer = game.offerImport(file.name, new Uint8Array(buffer));
-          if (!offer.ask) {
-            page.notice(offer.sentence);
-            return;
-          }
-          page.ask(offer.sentence, (yes) => {
-            if (!yes) {
-              game.answerImport(false);
-              return;
-            }
-            const warned = storage.warned();
-            const saved = game.answerImport(true);
+          offerCity(page, offer, (saved, warned) => {
             // The first warning about storage says more than the import's success.
             if (saved || warned) page.notice(`Imported ${file.name}.`, 4000);
-            afterCityCommand(saved);
           });
         },
         (error) => {

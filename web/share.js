@@ -3,6 +3,8 @@
 // through the import's check and question. The game words everything and
 // keeps the text's rules; the page only deflates and inflates.
 
+import { offerCity } from './menu.js';
+
 // The deflater the desktop uses, ported to JavaScript, at the desktop's
 // settings: the browser's own stream deflates at a level that cannot be
 // set, and makes a new city's link about an eighth longer. It is fetched on
@@ -106,19 +108,7 @@ export function listenToShare(page) {
       offer = game.offerSharedCity(bytes, whole);
     }
     dropFragment();
-    if (!offer.ask) {
-      page.notice(offer.sentence);
-      return;
-    }
-    page.ask(offer.sentence, (yes) => {
-      if (!yes) {
-        game.answerImport(false);
-        return;
-      }
-      const saved = game.answerImport(true);
-      page.show();
-      if (!saved) page.storage.failed();
-    });
+    offerCity(page, offer);
   }
 
   return { share, openFromAddress };

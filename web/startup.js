@@ -225,27 +225,15 @@ function ask(question, then) {
   afterHold(() => then(yes));
 }
 const cityHistory = makeHistory({ game, playing });
-const sharing = listenToShare({
-  game,
-  storage,
-  names: () => session.names,
-  playing,
-  ask,
-  show,
-  notice: view.notice,
-});
+// What the File menu and a shared link need of the page.
+const cityCommands = { game, storage, names: () => session.names, playing, ask, show, notice: view.notice };
+const sharing = listenToShare(cityCommands);
 window.addEventListener('hashchange', () => {
   if (playing()) sharing.openFromAddress();
 });
 
 listenToFileMenu({
-  game,
-  storage,
-  names: () => session.names,
-  playing,
-  ask,
-  show,
-  notice: view.notice,
+  ...cityCommands,
   exit() {
     cityHistory.close();
     endGame('ended');
