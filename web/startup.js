@@ -301,6 +301,7 @@ function start() {
     saveCity();
     // The worker's fetches of the page's files then hold up nothing.
     registerWorker();
+    performance.mark('verdlow-settled');
   });
 }
 

@@ -48,8 +48,10 @@ const visible = (tab, id) =>
     const e = document.getElementById(id);
     return !e.closest('[hidden]') && e.getClientRects().length > 0;
   }, id);
+// Started once the first frame shows and the work put off after it (the
+// first save, which finds out a storage that will not keep the city) is done.
 const started = (tab) =>
-  tab.waitFor(() => document.getElementById('Caption').textContent !== '', null, { what: 'the game to start' });
+  tab.waitFor(() => performance.getEntriesByName('verdlow-settled').length > 0, null, { what: 'the game to start' });
 
 // A fresh profile with the page started, on the harness's clock unless
 // asked for the browser's own.

@@ -59,7 +59,8 @@ async function openTab(context, { waitForStart = true } = {}) {
 }
 
 async function started(page) {
-  await page.waitForFunction(() => document.getElementById('Caption').textContent !== '');
+  // The first frame shows, and the work put off after it (the first save) is done.
+  await page.waitForFunction(() => performance.getEntriesByName('verdlow-settled').length > 0);
 }
 
 // The header fields of a save file.

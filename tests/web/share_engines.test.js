@@ -12,8 +12,10 @@ const { Engines, serveGame } = require('./engines');
 
 const Chosen = (process.env.VERDLOW_ENGINES || Object.keys(Engines).join(',')).split(',');
 const text = (tab, id) => tab.evaluate((id) => document.getElementById(id).textContent, id);
+// Started once the first frame shows and the work put off after it (the
+// first save, which finds out a storage that will not keep the city) is done.
 const started = (tab) =>
-  tab.waitFor(() => document.getElementById('Caption').textContent !== '', null, { what: 'the game to start' });
+  tab.waitFor(() => performance.getEntriesByName('verdlow-settled').length > 0, null, { what: 'the game to start' });
 
 async function menu(tab, id) {
   await tab.click('#mnuFile');
