@@ -59,8 +59,7 @@ async function openTab(context, { waitForStart = true } = {}) {
 }
 
 async function started(page) {
-  // The first frame shows, and the work put off after it (the first save) is done.
-  await page.waitForFunction(() => performance.getEntriesByName('verdlow-settled').length > 0);
+  await page.waitForFunction(() => document.getElementById('Caption').textContent !== '');
 }
 
 // The header fields of a save file.
