@@ -19,6 +19,7 @@
 
 #include "desktop/file_hooks.h"
 #include "desktop/image.h"
+#include "desktop/latin1.h"
 #include "game/game.h"
 
 Form1Window* TheForm = nullptr;
@@ -39,11 +40,6 @@ void FitText(QLabel* label, bool titleFont) {
         if (QFontMetrics(f).horizontalAdvance(label->text()) <= room) break;
     }
     if (f != label->font()) label->setFont(f);
-}
-
-// The game's texts are single bytes.
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace

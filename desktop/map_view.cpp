@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 
+#include "desktop/latin1.h"
 #include "game/game.h"
 
 namespace {
@@ -41,10 +42,6 @@ std::optional<int> KeyOf(const QKeyEvent* e) {
     const Qt::KeyboardModifiers m = e->modifiers();
     return Game::MapKeyNamed(name.toStdString(), m.testFlag(Qt::ControlModifier),
                              m.testFlag(Qt::AltModifier), m.testFlag(Qt::MetaModifier));
-}
-
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "desktop/image.h"
+#include "desktop/latin1.h"
 #include "game/game.h"
 
 SurfaceView::SurfaceView(QWidget* parent, int border) : QWidget(parent), border_(border) {
@@ -169,10 +170,6 @@ QAccessibleInterface* PaletteAccessibleFactory(const QString& className, QObject
         return new PaletteAccessible(static_cast<PaletteButton*>(object));
     }
     return nullptr;
-}
-
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace

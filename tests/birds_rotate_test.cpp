@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "birds/rotate.h"
+#include "tests/fixtures.h"
 
 namespace {
 
@@ -12,10 +13,6 @@ Surface NumberedSprite() {
     for (int y = 0; y < s.H; ++y)
         for (int x = 0; x < s.W; ++x) s.At(x, y) = static_cast<uint32_t>(1 + x + 10 * y);
     return s;
-}
-
-float HeadingAngle(int heading) {
-    return static_cast<float>(heading * 10 * 0.017453292519943278);
 }
 
 }  // namespace

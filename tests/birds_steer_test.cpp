@@ -44,10 +44,6 @@ Bird Flying(const Flight& f, int32_t spawnTime = 100000) {
     return b;
 }
 
-float HeadingAngle(int heading) {
-    return static_cast<float>(heading * 10 * 0.017453292519943278);
-}
-
 }  // namespace
 
 TEST_F(BirdSteer, BirdOutsideTheMarginRetiresOnlyAfterItsTimeToComeIn) {

@@ -179,21 +179,7 @@ TEST_F(CityCommands, OnlyCitiesTheGameCouldHaveWrittenAreAccepted) {
     }
 }
 
-namespace {
-
-// A 2 x 2 building with its anchor at (col, row), as the game places one.
-void PlaceBuilding(int col, int row, int16_t kind = 21) {
-    Map(col, row).Kind = kind;
-    Map(col, row).Title.Bytes.fill('B');
-    for (const auto& [c, r] : {std::pair{col + 1, row}, {col, row + 1}, {col + 1, row + 1}}) {
-        if (c < MapCols && r < MapRows) {
-            Map(c, r).Kind = KindStructure;
-            Map(c, r).Title = Map(col, row).Title;
-        }
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // Cities whose kinds are all the game's and whose buildings are not whole:
 // the import refuses each, naming the first cell that breaks.

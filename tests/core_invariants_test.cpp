@@ -23,14 +23,6 @@ struct CityRules : ::testing::Test {
 };
 
 // A residential 2 x 2 building at (col, row), as a press would leave it.
-void PlaceBuilding(int col, int row) {
-    Map(col, row).Kind = 21;
-    Map(col, row).Title.Assign("Overlook Appartments");
-    for (auto [c, r] : {std::pair{col + 1, row}, {col, row + 1}, {col + 1, row + 1}}) {
-        Map(c, r).Kind = KindStructure;
-        Map(c, r).Title = Map(col, row).Title;
-    }
-}
 
 }  // namespace
 

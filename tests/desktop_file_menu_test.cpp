@@ -23,13 +23,9 @@
 #include "tests/all_floors.h"
 #include "tests/desktop_window_fixture.h"
 #include "tests/fifo_fixture.h"
+#include "tests/save_fixtures.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The tile kind of Map(col, row) in a city file.
 void SetKind(std::vector<uint8_t>& file, int col, int row, int16_t kind) {
@@ -46,12 +42,6 @@ void MakeSocket(const std::string& path) {
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
     ::close(fd);
-}
-
-void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
 }
 
 struct FileMenu : StartedWindow {

@@ -13,14 +13,10 @@
 
 #include "core/savefile.h"
 #include "tests/fixtures.h"
+#include "tests/save_fixtures.h"
 #include "tests/save_stress.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<uint8_t> StressBytes(int which) {
     CityHeader h;

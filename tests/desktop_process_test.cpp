@@ -23,16 +23,12 @@
 #include "desktop/single_instance.h"
 #include "tests/fixtures.h"
 #include "tests/mount_fixture.h"
+#include "tests/save_fixtures.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 // A game built from source keeps save.bin beside its executable, so each test
 // plays a copy of it in a folder of its own. A packaged build keeps it in the
@@ -58,12 +54,12 @@ struct Launch {
     uid_t user = 0;
 };
 
-struct Game {
+struct GameProcess {
     pid_t pid = -1;
     int err = -1;      // the read end of its standard error
     std::string seen;  // what WaitForError read of it
 
-    explicit Game(const std::string& exe, const Launch& launch = {}) {
+    explicit GameProcess(const std::string& exe, const Launch& launch = {}) {
         // The player's data folder, for a packaged build: beside the copy.
         const std::string data = (fs::path(exe).parent_path() / "data").string();
         int pipeFds[2];
@@ -93,7 +89,7 @@ struct Game {
         close(pipeFds[1]);
         err = pipeFds[0];
     }
-    ~Game() {
+    ~GameProcess() {
         if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
@@ -203,7 +199,7 @@ TEST(GameProcess, QuitSignalsSaveLikeTheCloseBox) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
         GameFolder folder;
-        Game game(folder.exe);
+        GameProcess game(folder.exe);
         ASSERT_TRUE(WaitUntilLocked(folder.lock, game.pid));
         ASSERT_FALSE(fs::exists(folder.save)) << "start-up must not write the save";
         kill(game.pid, sig);
@@ -225,7 +221,7 @@ TEST(GameProcess, QuitSignalsSaveLikeTheCloseBox) {
 TEST(GameProcess, AFifoInPlaceOfTheSaveStartsANewCityThatAQuitSignalSaves) {
     GameFolder folder;
     ASSERT_EQ(mkfifo(folder.save.c_str(), 0600), 0);
-    Game game(folder.exe);
+    GameProcess game(folder.exe);
     ASSERT_TRUE(WaitUntilLocked(folder.lock, game.pid));
     kill(game.pid, SIGTERM);
     const int status = game.WaitStatus(60s);
@@ -244,11 +240,11 @@ TEST(GameProcess, SecondCopyOnOneSaveEndsWithoutTouchingIt) {
     GameFolder folder;
     WriteCity(folder.save, 4242);
     const std::vector<uint8_t> before = ReadAll(folder.save);
-    Game first(folder.exe);
+    GameProcess first(folder.exe);
     ASSERT_TRUE(WaitUntilLocked(folder.lock, first.pid));
     const ino_t firstInode = Inode(folder.save);
 
-    Game second(folder.exe);
+    GameProcess second(folder.exe);
     ASSERT_TRUE(second.WaitForError("another copy is playing"));
     // The message box waits; a signal ends this copy too, still without a save.
     kill(second.pid, SIGTERM);
@@ -273,13 +269,13 @@ TEST(GameProcess, SecondCopyOnOneSaveEndsWithoutTouchingIt) {
 TEST(GameProcess, LockOfACrashedGameIsTakenOver) {
     GameFolder folder;
     {
-        Game crashed(folder.exe);
+        GameProcess crashed(folder.exe);
         ASSERT_TRUE(WaitUntilLocked(folder.lock, crashed.pid));
         kill(crashed.pid, SIGKILL);
         ASSERT_TRUE(WIFSIGNALED(crashed.WaitStatus(60s)));
     }
     ASSERT_TRUE(fs::exists(folder.lock));
-    Game next(folder.exe);
+    GameProcess next(folder.exe);
     ASSERT_TRUE(WaitUntilLocked(folder.lock, next.pid));
     kill(next.pid, SIGTERM);
     const int status = next.WaitStatus(60s);
@@ -325,9 +321,9 @@ TEST(GameProcess, TwoLinksToOneSaveMakeOneGame) {
     fs::create_symlink(city, one.save);
     fs::create_symlink(fs::relative(city, fs::path(two.save).parent_path()), two.save);
 
-    Game first(one.exe);
+    GameProcess first(one.exe);
     ASSERT_TRUE(WaitUntilLocked(city + ".lock", first.pid));
-    Game second(two.exe);
+    GameProcess second(two.exe);
     ASSERT_TRUE(second.WaitForError("another copy is playing"));
     kill(second.pid, SIGTERM);
     ASSERT_TRUE(WIFEXITED(second.WaitStatus(60s)));
@@ -361,10 +357,10 @@ TEST(GameProcess, OnAFullDiskOneCopyPlaysAndASignalEndsItWithTheSaveWhole) {
     GameFolder folder;
     fs::create_symlink(save, folder.save);
 
-    Game first(folder.exe);
+    GameProcess first(folder.exe);
     ASSERT_TRUE(WaitUntilFolderLocked(dir.File("disk"), first.pid)) << first.seen;
     EXPECT_NE(LockOwner(save + ".lock"), first.pid) << "the disk was meant to be full";
-    Game second(folder.exe);
+    GameProcess second(folder.exe);
     ASSERT_TRUE(second.WaitForError("another copy is playing"));
     kill(second.pid, SIGTERM);
     ASSERT_TRUE(WIFEXITED(second.WaitStatus(60s)));
@@ -400,7 +396,7 @@ TEST(GameProcess, ASaveThatCannotBeReadIsNeverReplaced) {
             ASSERT_EQ(chown(folder.SaveFolder().c_str(), launch.user, launch.user), 0);
         }
     }
-    Game game(folder.exe, launch);
+    GameProcess game(folder.exe, launch);
     ASSERT_TRUE(game.WaitForError("cannot be read (Permission denied)")) << game.seen;
     kill(game.pid, SIGTERM);
     const int status = game.WaitStatus(60s);
@@ -426,7 +422,7 @@ TEST(GameProcess, WithoutAPlaceToSaveNothingIsWrittenAnywhere) {
     const bool rootDataBefore = fs::exists("/.local/share/verdlow");
     for (const char* home : {static_cast<const char*>(nullptr), missingHome.c_str()}) {
         SCOPED_TRACE(home == nullptr ? "HOME unset" : "HOME missing");
-        Game game(exe, {{{"HOME", home}, {"XDG_DATA_HOME", nullptr}}});
+        GameProcess game(exe, {{{"HOME", home}, {"XDG_DATA_HOME", nullptr}}});
         ASSERT_TRUE(game.WaitForError("Your city cannot be saved")) << game.seen;
         kill(game.pid, SIGTERM);
         const int status = game.WaitStatus(60s);

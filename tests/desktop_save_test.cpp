@@ -17,15 +17,6 @@
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-namespace {
-
-void WriteAll(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-}
-
-}  // namespace
-
 TEST(QtSaveFile, ReplacesTheFileWholeOrNotAtAll) {
     TempDir dir;
     const std::string path = dir.File("save.bin");

@@ -20,13 +20,9 @@
 #include "tests/all_floors.h"
 #include "tests/demo_city.h"
 #include "tests/desktop_window_fixture.h"
+#include "tests/save_fixtures.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Share : StartedWindow {
     QStringList told, questions;

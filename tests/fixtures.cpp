@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <random>
+#include <utility>
 
 #include "birds/birds.h"
 #include "core/history.h"
@@ -64,4 +65,15 @@ void FreshStart(const TempDir& dir) {
     ResetProgramState();
     SaveFilePath = dir.File("save.bin");
     OnWindowLoad();
+}
+
+void PlaceBuilding(int col, int row, int kind) {
+    Map(col, row).Kind = static_cast<int16_t>(kind);
+    Map(col, row).Title.Bytes.fill('B');
+    for (const auto& [c, r] : {std::pair{col + 1, row}, {col, row + 1}, {col + 1, row + 1}}) {
+        if (c < MapCols && r < MapRows) {
+            Map(c, r).Kind = KindStructure;
+            Map(c, r).Title = Map(col, row).Title;
+        }
+    }
 }

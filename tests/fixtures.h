@@ -32,6 +32,16 @@ constexpr int LongRunShare = 1;
 // global zero, birds idle, the generator and the platform hooks as at launch.
 void ResetProgramState();
 
+// The angle, in radians, that a bird's heading (one of 36 steps of ten
+// degrees) turns its picture by.
+inline float HeadingAngle(int heading) {
+    return static_cast<float>(heading * 10 * 0.017453292519943278);
+}
+
+// A 2 x 2 building of the given kind with its anchor at (col, row), as the
+// game places one; parts that would leave the map are left out.
+void PlaceBuilding(int col, int row, int kind = 21);
+
 // ResetProgramState, then points the save file into dir and runs start-up
 // (without a window).
 void FreshStart(const TempDir& dir);

@@ -27,12 +27,6 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-void WriteAll(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
 // The demo town as its save holds it: buildings of every size, in October.
 Bytes TownSave() {
     TempDir dir;

@@ -21,12 +21,6 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-void WriteAll(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
 // Bytes of any value, the same in every run.
 Bytes NoiseBytes(size_t n) {
     std::mt19937 gen(1234);

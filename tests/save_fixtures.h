@@ -15,6 +15,12 @@ inline std::vector<uint8_t> ReadAll(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+inline void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
 // Runs out of disk space on purpose: while one of these lives, no file of
 // this process may grow past the given size, and a write beyond it fails with
 // EFBIG instead of raising SIGXFSZ.
