@@ -301,7 +301,8 @@ function start() {
     saveCity();
     // The worker's fetches of the page's files then hold up nothing.
     registerWorker();
-    performance.mark('verdlow-settled');
+    // Said on the page for whatever waits for start-up to finish (the tests).
+    document.documentElement.dataset.settled = '';
   });
 }
 

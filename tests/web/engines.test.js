@@ -51,7 +51,7 @@ const visible = (tab, id) =>
 // Started once the first frame shows and the work put off after it (the
 // first save, which finds out a storage that will not keep the city) is done.
 const started = (tab) =>
-  tab.waitFor(() => performance.getEntriesByName('verdlow-settled').length > 0, null, { what: 'the game to start' });
+  tab.waitFor(() => 'settled' in document.documentElement.dataset, null, { what: 'the game to start' });
 
 // A fresh profile with the page started, on the harness's clock unless
 // asked for the browser's own.

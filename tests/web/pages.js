@@ -58,8 +58,10 @@ async function openTab(context, { waitForStart = true } = {}) {
   return page;
 }
 
+// Started once the first frame shows and the work put off after it (the
+// first save, which finds out a storage that will not keep the city) is done.
 async function started(page) {
-  await page.waitForFunction(() => document.getElementById('Caption').textContent !== '');
+  await page.waitForFunction(() => 'settled' in document.documentElement.dataset);
 }
 
 // The header fields of a save file.

@@ -15,7 +15,7 @@ const text = (tab, id) => tab.evaluate((id) => document.getElementById(id).textC
 // Started once the first frame shows and the work put off after it (the
 // first save, which finds out a storage that will not keep the city) is done.
 const started = (tab) =>
-  tab.waitFor(() => performance.getEntriesByName('verdlow-settled').length > 0, null, { what: 'the game to start' });
+  tab.waitFor(() => 'settled' in document.documentElement.dataset, null, { what: 'the game to start' });
 
 async function menu(tab, id) {
   await tab.click('#mnuFile');
