@@ -589,9 +589,6 @@ class WebKitProfile {
         NO_AT_BRIDGE: '1',
         GTK_A11Y: 'none',
         MESA_SHADER_CACHE_DISABLE: 'true',
-        // With no GPU here, composited layers are drawn by Mesa in software,
-        // which costs the run a third more of its CPU than drawing without.
-        WEBKIT_DISABLE_COMPOSITING_MODE: '1',
       },
     });
     const capabilities = {
