@@ -96,6 +96,14 @@ build_fuzzers() {
         -DVERDLOW_FUZZ=ON -DVERDLOW_SANITIZE=ON -DVERDLOW_WERROR=ON
 }
 
+# Says where a fuzz run's finding is and what it did; fails.
+report_findings() {  # dir
+    echo "fuzzing found a fault; the input is in $1/findings:" >&2
+    ls -lt "$1/findings" >&2
+    grep -h -A 30 -E '^==[0-9]+==ERROR|deadly signal|^SUMMARY' "$1"/logs/*.log >&2 || true
+    return 1
+}
+
 # The kept corpus, replayed by every test run and grown by every campaign:
 # the named seeds, every input that once crashed (libFuzzer's crash-, leak-,
 # oom- and timeout- names) beside its fix, both kept for good, and inputs
@@ -126,12 +134,7 @@ replay_fuzzers() {
         fi
         grep -h -E '^#[0-9]+[[:space:]]+(INITED|DONE)' $dir/logs/$target-replay.log $dir/logs/$target-seeded.log || true
     done
-    if (( failed )); then
-        echo "fuzzing found a fault; the input is in $dir/findings:" >&2
-        ls -lt $dir/findings >&2
-        grep -h -A 30 -E '^==[0-9]+==ERROR|deadly signal|^SUMMARY' $dir/logs/*.log >&2 || true
-        return 1
-    fi
+    (( failed == 0 )) || report_findings $dir
 }
 
 # Fuzzes on both cores for the given seconds: one core plays start-up and play
@@ -165,12 +168,7 @@ run_fuzzers() {  # seconds
         echo "== $(basename "$log" .log)"
         grep -E '^#[0-9]+[[:space:]]+DONE|^stat::' "$log" || tail -n 40 "$log"
     done
-    if (( failed )); then
-        echo "fuzzing found a fault; the input is in $dir/findings:" >&2
-        ls -lt $dir/findings >&2
-        grep -h -A 30 -E '^==[0-9]+==ERROR|deadly signal|^SUMMARY' $dir/logs/*.log >&2 || true
-        return 1
-    fi
+    (( failed == 0 )) || report_findings $dir
 }
 
 # Whether a file of the corpus is named by its SHA-1, as libFuzzer names what

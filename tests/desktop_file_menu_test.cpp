@@ -55,9 +55,7 @@ struct FileMenu : StartedWindow {
         StartedWindow::SetUp();
         // Only the menu changes the city here, and the window shows it only
         // when the command ran: no tick may do either.
-        form->MainDrawTimer()->stop();
-        form->TILEDATAUPDATE()->stop();
-        form->BirdTimer()->stop();
+        StopTimers();
         FileMenuDialogs& d = form->Dialogs();
         d.ConfirmNewCity = [this] {
             ++asked;

@@ -76,9 +76,7 @@ struct RandomWindow : StartedWindow {
     void SetUp() override {
         StartedWindow::SetUp();
         // The test gives the ticks, in an order of its own dice.
-        form->MainDrawTimer()->stop();
-        form->TILEDATAUPDATE()->stop();
-        form->BirdTimer()->stop();
+        StopTimers();
         Platform.TimeGetTime = [this] { return clock; };
         fileMenu = form->menuBar()->findChild<QMenu*>("mnuFile");
         controls.push_back(form->MapViewWidget());

@@ -38,9 +38,7 @@ struct ScaledWindow : StartedWindow {
     void SetUp() override {
         StartedWindow::SetUp();
         // Only the test changes a picture.
-        form->MainDrawTimer()->stop();
-        form->TILEDATAUPDATE()->stop();
-        form->BirdTimer()->stop();
+        StopTimers();
     }
     qreal Ratio() const { return form->devicePixelRatioF(); }
     // Where a picture's game pixel (0, 0) lies in the window's device pixels.

@@ -31,9 +31,7 @@ struct Share : StartedWindow {
 
     void SetUp() override {
         StartedWindow::SetUp();
-        form->MainDrawTimer()->stop();
-        form->TILEDATAUPDATE()->stop();
-        form->BirdTimer()->stop();
+        StopTimers();
         FileMenuDialogs& d = form->Dialogs();
         d.ConfirmImport = [this](const QString& q) {
             questions << q;

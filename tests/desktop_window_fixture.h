@@ -28,4 +28,10 @@ struct StartedWindow : ::testing::Test {
         form->Start();
     }
     void TearDown() override { form.reset(); }
+    // The frame, the month and the birds wait for the test to move them.
+    void StopTimers() {
+        form->MainDrawTimer()->stop();
+        form->TILEDATAUPDATE()->stop();
+        form->BirdTimer()->stop();
+    }
 };

@@ -7,14 +7,15 @@
 //   VERDLOW_ENGINES=firefox,webkit node --test tests/web/engines.test.js
 'use strict';
 
-const { describe, test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { Root, SaveFileSize, canvasPixels } = require('./helpers');
-const { Engines, serveGame } = require('./engines');
+const { serveGame } = require('./engines');
+const { eachEngine, text, started, menu, cityInPlay } = require('./engine_pages');
 const { decodePng } = require('./png');
 const { axeViolations } = require('./axe');
 
@@ -22,7 +23,6 @@ const Snapshot = process.env.VERDLOW_SNAPSHOT || path.join(Root, 'build/check/sn
 // A scenario takes under a minute even on a loaded machine; one whose
 // automation stopped answering fails at this, not at the run's own limit.
 const ScenarioTimeout = 180000;
-const Chosen = (process.env.VERDLOW_ENGINES || Object.keys(Engines).join(',')).split(',');
 
 // ---- The save file ------------------------------------------------------------
 
@@ -42,16 +42,11 @@ const NewCity = { money: 1000000, season: 1, year: 1900, month: 1 };
 
 // ---- The page, through the driver ----------------------------------------------
 
-const text = (tab, id) => tab.evaluate((id) => document.getElementById(id).textContent, id);
 const visible = (tab, id) =>
   tab.evaluate((id) => {
     const e = document.getElementById(id);
     return !e.closest('[hidden]') && e.getClientRects().length > 0;
   }, id);
-// Started once the first frame shows and the work put off after it (the
-// first save, which finds out a storage that will not keep the city) is done.
-const started = (tab) =>
-  tab.waitFor(() => 'settled' in document.documentElement.dataset, null, { what: 'the game to start' });
 
 // A fresh profile with the page started, on the harness's clock unless
 // asked for the browser's own.
@@ -136,11 +131,6 @@ async function panBy(tab, [x, y], [dx, dy], steps = 8) {
 }
 const frame = (tab) => tab.runFor(50);
 
-async function menu(tab, id) {
-  await tab.click('#mnuFile');
-  await tab.waitFor(() => !document.getElementById('fileMenu').hidden, null, { what: 'the File menu' });
-  await tab.click(`#${id}`);
-}
 async function exportCity(tab) {
   const file = await tab.download(() => menu(tab, 'mnuExport'));
   assert.equal(file.name, 'save.bin');
@@ -165,17 +155,6 @@ async function chooseImport(tab, bytes, name = 'city.bin', answer = true) {
   if (tab.dialogs.length === asked) return null;
   if (answer) await tab.waitUntil(async () => Boolean(await text(tab, 'notice')), { what: `the import of ${name}` });
   return tab.dialogs[asked];
-}
-// The city in play as the game holds it, read from the module: no download,
-// each of which takes room from the page in WebKit's MiniBrowser.
-async function cityInPlay(tab) {
-  return Buffer.from(
-    await tab.evaluate(async () => {
-      const { Module } = await import(new URL('bridge.js', document.baseURI).href);
-      const record = Module._VerdlowExport() >> 2;
-      return [...Module.HEAPU8.subarray(Module.HEAPU32[record], Module.HEAPU32[record] + Module.HEAPU32[record + 1])];
-    }),
-  );
 }
 async function importCity(tab, bytes) {
   await chooseImport(tab, bytes);
@@ -1102,28 +1081,13 @@ async function axeFindsNothing(s) {
   await tab.profile.close();
 }
 
-describe('the page in each engine', { concurrency: true }, () => {
-  for (const name of Chosen) {
-    const engine = Engines[name];
-    if (!engine) throw new Error(`no engine called ${name}`);
-    describe(name, { concurrency: false }, () => {
-      const s = { engine };
-      before(async () => {
-        s.server = await serveGame();
-        s.browser = await engine.launch();
-      });
-      after(async () => {
-        await s.browser?.close();
-        s.server?.close();
-      });
-      for (const [what, run] of Object.entries(Scenarios)) {
-        test(what, { timeout: ScenarioTimeout }, (t) => run(s, t));
-      }
-      test(
-        'axe-core finds nothing serious or critical, at rest or with the File menu open',
-        { timeout: ScenarioTimeout },
-        () => axeFindsNothing(s),
-      );
-    });
+eachEngine('the page in each engine', { concurrency: false }, (s) => {
+  for (const [what, run] of Object.entries(Scenarios)) {
+    test(what, { timeout: ScenarioTimeout }, (t) => run(s, t));
   }
+  test(
+    'axe-core finds nothing serious or critical, at rest or with the File menu open',
+    { timeout: ScenarioTimeout },
+    () => axeFindsNothing(s),
+  );
 });

@@ -111,4 +111,18 @@ async function canvasPixels(page) {
 }
 const pixel = (rgba, x, y) => [...rgba.subarray((y * 377 + x) * 4, (y * 377 + x) * 4 + 3)];
 
-module.exports = { Root, WebDir, SaveFileSize, serve, launch, blockedProfile, canvasPixels, pixel };
+// Run in a page: no share sheet there, and its clipboard caught in window.copied.
+function noShareSheet() {
+  Object.defineProperty(navigator, 'share', { value: undefined, configurable: true });
+  Object.defineProperty(navigator, 'clipboard', {
+    value: {
+      writeText: (t) => {
+        window.copied = t;
+        return Promise.resolve();
+      },
+    },
+    configurable: true,
+  });
+}
+
+module.exports = { Root, WebDir, SaveFileSize, serve, launch, blockedProfile, canvasPixels, pixel, noShareSheet };

@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { SaveFileSize, serve, launch } = require('./helpers');
+const { SaveFileSize, serve, launch, noShareSheet } = require('./helpers');
 const { Town, session, useBrowser, openPage, header, menu, exportCity, stored, click, chooseTool } = require('./pages');
 
 useBrowser();
@@ -18,19 +18,6 @@ useBrowser();
 const text = (page, id) => page.locator(`#${id}`).textContent();
 const plotted = (page, id) => page.evaluate((id) => JSON.parse(document.getElementById(id).dataset.values), id);
 
-// The page with no share sheet, its clipboard caught in page.copied.
-function noShareSheet() {
-  Object.defineProperty(navigator, 'share', { value: undefined, configurable: true });
-  Object.defineProperty(navigator, 'clipboard', {
-    value: {
-      writeText: (t) => {
-        window.copied = t;
-        return Promise.resolve();
-      },
-    },
-    configurable: true,
-  });
-}
 async function shareLink(page) {
   await page.evaluate(() => {
     window.copied = null;

@@ -5,33 +5,12 @@
 //   VERDLOW_ENGINES=firefox,webkit node --test tests/web/share_engines.test.js
 'use strict';
 
-const { describe, test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const zlib = require('node:zlib');
-const { Engines, serveGame } = require('./engines');
+const { noShareSheet } = require('./helpers');
+const { eachEngine, text, started, menu, cityInPlay } = require('./engine_pages');
 
-const Chosen = (process.env.VERDLOW_ENGINES || Object.keys(Engines).join(',')).split(',');
-const text = (tab, id) => tab.evaluate((id) => document.getElementById(id).textContent, id);
-// Started once the first frame shows and the work put off after it (the
-// first save, which finds out a storage that will not keep the city) is done.
-const started = (tab) =>
-  tab.waitFor(() => 'settled' in document.documentElement.dataset, null, { what: 'the game to start' });
-
-async function menu(tab, id) {
-  await tab.click('#mnuFile');
-  await tab.waitFor(() => !document.getElementById('fileMenu').hidden, null, { what: 'the File menu' });
-  await tab.click(`#${id}`);
-}
-// The city in play, read from the module.
-async function cityInPlay(tab) {
-  return Buffer.from(
-    await tab.evaluate(async () => {
-      const { Module } = await import(new URL('bridge.js', document.baseURI).href);
-      const record = Module._VerdlowExport() >> 2;
-      return [...Module.HEAPU8.subarray(Module.HEAPU32[record], Module.HEAPU32[record] + Module.HEAPU32[record + 1])];
-    }),
-  );
-}
 // A fresh profile at the page's address with a city, answering with answer.
 async function openAt(s, fragment, answer) {
   const profile = await s.browser.newProfile();
@@ -59,18 +38,7 @@ async function shareAndOpen(s) {
   await tab.down('left');
   await tab.up('left');
   // No share sheet here: the link is copied, and the page says so.
-  await tab.evaluate(() => {
-    Object.defineProperty(navigator, 'share', { value: undefined, configurable: true });
-    Object.defineProperty(navigator, 'clipboard', {
-      value: {
-        writeText: (t) => {
-          window.copied = t;
-          return Promise.resolve();
-        },
-      },
-      configurable: true,
-    });
-  });
+  await tab.evaluate(noShareSheet);
   await menu(tab, 'mnuShare');
   await tab.waitUntil(async () => Boolean(await tab.evaluate(() => window.copied)), { what: 'the link' });
   const link = await tab.evaluate(() => window.copied);
@@ -99,23 +67,8 @@ async function shareAndOpen(s) {
   await cut.profile.close();
 }
 
-describe('a shared city in each engine', { concurrency: true }, () => {
-  for (const name of Chosen) {
-    const engine = Engines[name];
-    if (!engine) throw new Error(`no engine called ${name}`);
-    describe(name, () => {
-      const s = { engine };
-      before(async () => {
-        s.server = await serveGame();
-        s.browser = await engine.launch();
-      });
-      after(async () => {
-        await s.browser?.close();
-        s.server?.close();
-      });
-      test('a link plays the same city in a fresh profile; a cut one is refused', { timeout: 180000 }, () =>
-        shareAndOpen(s),
-      );
-    });
-  }
+eachEngine('a shared city in each engine', {}, (s) => {
+  test('a link plays the same city in a fresh profile; a cut one is refused', { timeout: 180000 }, () =>
+    shareAndOpen(s),
+  );
 });
