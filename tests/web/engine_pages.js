@@ -4,7 +4,7 @@
 'use strict';
 
 const { describe, before, after } = require('node:test');
-const { Engines, serveGame } = require('./engines');
+const { Engines, NoAnswer, serveGame } = require('./engines');
 
 const Chosen = (process.env.VERDLOW_ENGINES || Object.keys(Engines).join(',')).split(',');
 
@@ -31,6 +31,20 @@ function eachEngine(title, options, define) {
   });
 }
 
+// Plays run(s, t). A scenario that WebKit's automation left without an
+// answer is played once more from a fresh profile, and the run says so;
+// every other failure fails.
+async function play(s, t, run) {
+  try {
+    return await run(s, t);
+  } catch (e) {
+    if (!(e instanceof NoAnswer)) throw e;
+    t.diagnostic(`played again: ${e.message}`);
+    await s.browser.closeProfiles();
+    return run(s, t);
+  }
+}
+
 const text = (tab, id) => tab.evaluate((id) => document.getElementById(id).textContent, id);
 // Started once the first frame shows and the work put off after it (the
 // first save, which finds out a storage that will not keep the city) is done.
@@ -55,4 +69,4 @@ async function cityInPlay(tab) {
   );
 }
 
-module.exports = { eachEngine, text, started, menu, cityInPlay };
+module.exports = { eachEngine, play, text, started, menu, cityInPlay };

@@ -421,6 +421,12 @@ function startXvfb() {
   });
 }
 
+// WebKitWebDriver now and then never answers a command (on a loaded machine,
+// a pointer action above all). A command unanswered this long fails with
+// NoAnswer, which the scenarios' runner (engine_pages.js) tells apart.
+const AnswerMs = 45000;
+class NoAnswer extends Error {}
+
 class WebKitTab extends Tab {
   constructor(profile, handle) {
     super(profile);
@@ -434,6 +440,20 @@ class WebKitTab extends Tab {
   // command with "unexpected alert open": it is answered, noted, and the
   // command goes again.
   async run(command) {
+    let timer;
+    const late = new Promise((resolve, reject) => {
+      timer = setTimeout(() => {
+        const what = String(command).replace(/\s+/g, ' ').slice(0, 160);
+        reject(new NoAnswer(`WebKitWebDriver gave no answer in ${AnswerMs / 1000} s to ${what}`));
+      }, AnswerMs);
+    });
+    try {
+      return await Promise.race([this.runAnswering(command), late]);
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+  async runAnswering(command) {
     const { error } = require('selenium-webdriver');
     for (let tries = 0; ; ++tries) {
       if (this.profile.current !== this.handle) {
@@ -665,10 +685,15 @@ const webkit = {
         profile.closed = () => open.delete(profile);
         return profile.open(this, { width, height });
       },
+      // Closes every profile still open, as a scenario that failed may
+      // have left its own.
+      async closeProfiles() {
+        for (const profile of [...open]) await profile.close();
+      },
       // A test that failed may have left its profile open: its driver goes
       // too, or its process would keep the test run alive.
       async close() {
-        for (const profile of [...open]) await profile.close();
+        await this.closeProfiles();
         x.stop();
       },
     };
@@ -677,4 +702,4 @@ const webkit = {
 
 const Engines = { chromium, firefox, webkit };
 
-module.exports = { Engines, serveGame, tempFolder, removeFolder };
+module.exports = { Engines, NoAnswer, serveGame, tempFolder, removeFolder };

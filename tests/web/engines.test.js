@@ -15,14 +15,16 @@ const os = require('node:os');
 const path = require('node:path');
 const { Root, SaveFileSize, canvasPixels } = require('./helpers');
 const { serveGame } = require('./engines');
-const { eachEngine, text, started, menu, cityInPlay } = require('./engine_pages');
+const { eachEngine, play, text, started, menu, cityInPlay } = require('./engine_pages');
 const { decodePng } = require('./png');
 const { axeViolations } = require('./axe');
 
 const Snapshot = process.env.VERDLOW_SNAPSHOT || path.join(Root, 'build/check/snapshot');
-// A scenario takes under a minute even on a loaded machine; one whose
-// automation stopped answering fails at this, not at the run's own limit.
-const ScenarioTimeout = 180000;
+// A scenario takes under a minute even on a loaded machine, and one that
+// WebKit's automation left unanswered is played again (engine_pages.js's
+// play); one whose automation stopped answering for good fails at this, not
+// at the run's own limit.
+const ScenarioTimeout = 300000;
 
 // ---- The save file ------------------------------------------------------------
 
@@ -1083,11 +1085,11 @@ async function axeFindsNothing(s) {
 
 eachEngine('the page in each engine', { concurrency: false }, (s) => {
   for (const [what, run] of Object.entries(Scenarios)) {
-    test(what, { timeout: ScenarioTimeout }, (t) => run(s, t));
+    test(what, { timeout: ScenarioTimeout }, (t) => play(s, t, run));
   }
   test(
     'axe-core finds nothing serious or critical, at rest or with the File menu open',
     { timeout: ScenarioTimeout },
-    () => axeFindsNothing(s),
+    (t) => play(s, t, axeFindsNothing),
   );
 });

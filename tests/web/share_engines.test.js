@@ -9,7 +9,7 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const zlib = require('node:zlib');
 const { noShareSheet } = require('./helpers');
-const { eachEngine, text, started, menu, cityInPlay } = require('./engine_pages');
+const { eachEngine, play, text, started, menu, cityInPlay } = require('./engine_pages');
 
 // A fresh profile at the page's address with a city, answering with answer.
 async function openAt(s, fragment, answer) {
@@ -68,7 +68,7 @@ async function shareAndOpen(s) {
 }
 
 eachEngine('a shared city in each engine', {}, (s) => {
-  test('a link plays the same city in a fresh profile; a cut one is refused', { timeout: 180000 }, () =>
-    shareAndOpen(s),
+  test('a link plays the same city in a fresh profile; a cut one is refused', { timeout: 300000 }, (t) =>
+    play(s, t, shareAndOpen),
   );
 });
