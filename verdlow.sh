@@ -115,9 +115,11 @@ FuzzRuns=2000
 
 # The test run's fuzzing, the same on every run of the same tree: every input
 # of the kept corpus through every target, then a stretch of new inputs from
-# a fixed seed and a fixed number of runs. Without the table of values the
-# program compared, which holds addresses that differ from run to run, the
-# seed alone decides what is tried. What the stretch finds goes to
+# a fixed seed and a fixed number of runs (the seed orders the replay too).
+# The seed alone decides what is tried once two things are off: the table of
+# values the program compared, which holds addresses that differ from run to
+# run, and libFuzzer's rereading of its output folder every second, which
+# runs an input at a moment the clock picks. What the stretch finds goes to
 # build/fuzz/findings and fails; the tree is never written.
 replay_fuzzers() {
     local dir=build/fuzz failed=0
@@ -127,12 +129,14 @@ replay_fuzzers() {
     for target in "${FuzzTargets[@]}"; do
         mkdir -p $dir/replay/$target
         echo "== $target: the kept corpus, then $FuzzRuns new inputs from seed 1"
-        if ! $dir/$target "${opts[@]}" -runs=0 $Corpus >$dir/logs/$target-replay.log 2>&1 ||
-           ! $dir/$target "${opts[@]}" -seed=1 -use_cmp=0 -runs=$FuzzRuns $dir/replay/$target $Corpus \
+        if ! $dir/$target "${opts[@]}" -seed=1 -runs=0 $Corpus >$dir/logs/$target-replay.log 2>&1 ||
+           ! $dir/$target "${opts[@]}" -seed=1 -use_cmp=0 -reload=0 -runs=$FuzzRuns $dir/replay/$target $Corpus \
                 >$dir/logs/$target-seeded.log 2>&1; then
             failed=1
         fi
         grep -h -E '^#[0-9]+[[:space:]]+(INITED|DONE)' $dir/logs/$target-replay.log $dir/logs/$target-seeded.log || true
+        # Two runs of the same tree print the same line here.
+        echo "   new inputs kept: $(ls $dir/replay/$target | wc -l), their names' SHA-1 $(ls $dir/replay/$target | sha1sum | cut -c1-12)"
     done
     (( failed == 0 )) || report_findings $dir
 }
