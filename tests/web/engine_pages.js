@@ -5,6 +5,7 @@
 
 const { describe, before, after } = require('node:test');
 const { Engines, NoAnswer, serveGame } = require('./engines');
+const { cityInPlay } = require('./helpers');
 
 const Chosen = (process.env.VERDLOW_ENGINES || Object.keys(Engines).join(',')).split(',');
 
@@ -55,18 +56,6 @@ async function menu(tab, id) {
   await tab.click('#mnuFile');
   await tab.waitFor(() => !document.getElementById('fileMenu').hidden, null, { what: 'the File menu' });
   await tab.click(`#${id}`);
-}
-
-// The city in play as the game holds it, read from the module: no download,
-// each of which takes room from the page in WebKit's MiniBrowser.
-async function cityInPlay(tab) {
-  return Buffer.from(
-    await tab.evaluate(async () => {
-      const { Module } = await import(new URL('bridge.js', document.baseURI).href);
-      const record = Module._VerdlowExport() >> 2;
-      return [...Module.HEAPU8.subarray(Module.HEAPU32[record], Module.HEAPU32[record] + Module.HEAPU32[record + 1])];
-    }),
-  );
 }
 
 module.exports = { eachEngine, play, text, started, menu, cityInPlay };

@@ -111,6 +111,20 @@ async function canvasPixels(page) {
 }
 const pixel = (rgba, x, y) => [...rgba.subarray((y * 377 + x) * 4, (y * 377 + x) * 4 + 3)];
 
+// The city in play as the game holds it, read from the module, in any
+// engine's page or tab: no download (each takes room from the page in
+// WebKit's MiniBrowser), and it reads a tab that has stopped and shows no
+// window.
+async function cityInPlay(page) {
+  return Buffer.from(
+    await page.evaluate(async () => {
+      const { Module } = await import(new URL('bridge.js', document.baseURI).href);
+      const record = Module._VerdlowExport() >> 2;
+      return [...Module.HEAPU8.subarray(Module.HEAPU32[record], Module.HEAPU32[record] + Module.HEAPU32[record + 1])];
+    }),
+  );
+}
+
 // Run in a page: no share sheet there, and its clipboard caught in window.copied.
 function noShareSheet() {
   Object.defineProperty(navigator, 'share', { value: undefined, configurable: true });
@@ -125,4 +139,15 @@ function noShareSheet() {
   });
 }
 
-module.exports = { Root, WebDir, SaveFileSize, serve, launch, blockedProfile, canvasPixels, pixel, noShareSheet };
+module.exports = {
+  Root,
+  WebDir,
+  SaveFileSize,
+  serve,
+  launch,
+  blockedProfile,
+  canvasPixels,
+  pixel,
+  cityInPlay,
+  noShareSheet,
+};

@@ -23,6 +23,7 @@ const {
   chooseTool,
   stored,
 } = require('./pages');
+const { cityInPlay } = require('./helpers');
 
 useBrowser();
 
@@ -32,18 +33,6 @@ const hide = (page) =>
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
     document.dispatchEvent(new Event('visibilitychange'));
   });
-
-// The city in play as the game holds it, read from the module: for a tab
-// that has stopped and shows no window.
-async function cityInPlay(page) {
-  return Buffer.from(
-    await page.evaluate(async () => {
-      const { Module } = await import(new URL('bridge.js', document.baseURI).href);
-      const record = Module._VerdlowExport() >> 2;
-      return [...Module.HEAPU8.subarray(Module.HEAPU32[record], Module.HEAPU32[record] + Module.HEAPU32[record + 1])];
-    }),
-  );
-}
 
 // A tab that waits for the city.
 async function waitingTab(context) {
