@@ -22,7 +22,7 @@ const toolBar = $('toolBar');
 const game = makeBridge();
 const view = makeWindow(game);
 const zoom = makeZoom(view.view, view.setMapStep);
-const session = { names: null, started: false, ended: false };
+const session = { names: null, started: false, ended: false, updating: false };
 const phone = makePhoneLayout(win, toolBar);
 const fit = fitToScreen(
   win,
@@ -40,6 +40,23 @@ const fit = fitToScreen(
   },
 );
 const playing = () => session.started && !session.ended;
+
+// Whether the module is up and of this page's build. A deploy half done
+// (the page, the module's script and the module not all of one build)
+// plays nothing, and says so.
+const moduleReady = new Promise((resolve) =>
+  game.whenReady(
+    () => resolve(true),
+    () => resolve(false),
+  ),
+);
+moduleReady.then((ours) => {
+  if (ours) return;
+  session.updating = true;
+  win.hidden = true;
+  $('waiting').hidden = true;
+  $('updating').hidden = false;
+});
 
 // What the game changed since it was last shown: texts, then the map.
 function show() {
@@ -197,12 +214,22 @@ const lock = makeTabLock({
   clearTimeout: (timer) => clearTimeout(timer),
   nextTask,
   on: {
+    // The lock may come while the module still loads: the game starts once
+    // both are there.
     play() {
-      $('waiting').hidden = true;
-      win.hidden = false;
-      start();
+      moduleReady.then((ours) => {
+        if (!ours) {
+          lock.release();
+          return;
+        }
+        if (session.ended) return;
+        $('waiting').hidden = true;
+        win.hidden = false;
+        start();
+      });
     },
     wait(canTakeOver) {
+      if (session.updating) return;
       win.hidden = true;
       $('waiting').hidden = false;
       $('takeOver').hidden = !canTakeOver;
@@ -283,11 +310,13 @@ function start() {
   zoom.start(session.names);
   input.listenToMap(session.names);
   game.start(storage.read());
+  // Laid out for the screen before anything is drawn, so that each picture
+  // is drawn once, at the step it shows at.
+  toolBar.hidden = false;
+  fit();
   view.redraw();
   session.started = true;
   show();
-  toolBar.hidden = false;
-  fit();
   keys.listen(session.names);
   startTimers();
   // For the figures: the time from navigation to the first frame shown.
@@ -306,12 +335,6 @@ function start() {
   });
 }
 
-// A deploy half done: the page, the module's script and the module are not
-// all of one build.
-game.whenReady(
-  () => lock.start(),
-  () => {
-    win.hidden = true;
-    $('updating').hidden = false;
-  },
-);
+// The lock is asked for at once, so that the browser grants it while the
+// module compiles rather than after.
+lock.start();

@@ -288,12 +288,14 @@ export function makeWindow(game) {
 
   const stepUp = document.createElement('canvas');
   function showPixels(canvas, pixels, w, h) {
-    // A tool in the phone's tray has a step of its own (web/phone.js).
+    // A tool in the phone's tray has a whole device step of its own
+    // (web/phone.js): its canvas holds the picture at its own size, and the
+    // browser shows each pixel as a block of whole device pixels.
     const own = Number(canvas.dataset.phoneStep || 0) && document.body.classList.contains('phone-layout');
-    const step = own ? Number(canvas.dataset.phoneStep) : canvasStep;
+    const step = own ? 1 : canvasStep;
     const context = sizeCanvas(canvas, w, h, step);
     if (own) {
-      const css = step / (window.devicePixelRatio || 1);
+      const css = Number(canvas.dataset.phoneStep) / (window.devicePixelRatio || 1);
       canvas.style.width = w * css + 'px';
       canvas.style.height = h * css + 'px';
     }

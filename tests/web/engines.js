@@ -426,6 +426,20 @@ function startXvfb() {
 // NoAnswer, which the scenarios' runner (engine_pages.js) tells apart.
 const AnswerMs = 45000;
 class NoAnswer extends Error {}
+async function answered(command, what = command) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => {
+      const said = String(what).replace(/\s+/g, ' ').slice(0, 160);
+      reject(new NoAnswer(`WebKitWebDriver gave no answer in ${AnswerMs / 1000} s to ${said}`));
+    }, AnswerMs);
+  });
+  try {
+    return await Promise.race([command(), late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
 
 class WebKitTab extends Tab {
   constructor(profile, handle) {
@@ -439,19 +453,8 @@ class WebKitTab extends Tab {
   // Every command goes to this tab. A confirm() the page opened stops any
   // command with "unexpected alert open": it is answered, noted, and the
   // command goes again.
-  async run(command) {
-    let timer;
-    const late = new Promise((resolve, reject) => {
-      timer = setTimeout(() => {
-        const what = String(command).replace(/\s+/g, ' ').slice(0, 160);
-        reject(new NoAnswer(`WebKitWebDriver gave no answer in ${AnswerMs / 1000} s to ${what}`));
-      }, AnswerMs);
-    });
-    try {
-      return await Promise.race([this.runAnswering(command), late]);
-    } finally {
-      clearTimeout(timer);
-    }
+  run(command) {
+    return answered(() => this.runAnswering(command), command);
   }
   async runAnswering(command) {
     const { error } = require('selenium-webdriver');
@@ -616,19 +619,23 @@ class WebKitProfile {
       unhandledPromptBehavior: 'ignore',
       'webkitgtk:browserOptions': { binary: MiniBrowser, args: ['--automation'] },
     };
-    for (let tries = 0; ; ++tries) {
-      try {
-        this.driver = await new Builder()
-          .usingServer(`http://127.0.0.1:${port}`)
-          .withCapabilities(capabilities)
-          .build();
-        break;
-      } catch (e) {
-        if (tries > 40) throw e;
-        await sleep(100);
+    // The driver's port opens a moment after it starts; the session, with
+    // MiniBrowser's start, may never come on a loaded machine.
+    await answered(async () => {
+      for (let tries = 0; ; ++tries) {
+        try {
+          this.driver = await new Builder()
+            .usingServer(`http://127.0.0.1:${port}`)
+            .withCapabilities(capabilities)
+            .build();
+          break;
+        } catch (e) {
+          if (tries > 40) throw e;
+          await sleep(100);
+        }
       }
-    }
-    this.first = await this.driver.getWindowHandle();
+    }, 'a new session');
+    this.first = await answered(() => this.driver.getWindowHandle());
     this.firstHandle = this.first;
     this.current = this.first;
     this.size = { width, height };
@@ -642,8 +649,8 @@ class WebKitProfile {
     let handle = this.first;
     this.first = null;
     if (!handle) {
-      await this.driver.switchTo().newWindow('window');
-      handle = await this.driver.getWindowHandle();
+      await answered(() => this.driver.switchTo().newWindow('window'));
+      handle = await answered(() => this.driver.getWindowHandle());
       this.current = handle;
     }
     const tab = new WebKitTab(this, handle);
