@@ -91,6 +91,10 @@ configure_and_build() {  # dir, extra cmake args...
     cmake --build "$dir"
 }
 
+# What the sanitizer's tests run, and nothing else: the developer tools and
+# the icons were built and checked in the plain build.
+SanitizedTargets=(verdlow_tests rotate_memory_tests verdlow_desktop_tests)
+
 build_fuzzers() {
     CC=clang CXX=clang++ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVERDLOW_FUZZ=ON -DVERDLOW_SANITIZE=ON -DVERDLOW_WERROR=ON
@@ -221,15 +225,27 @@ case "${1:-}" in
     test)
         step "installing what the build and tests need"
         install_missing "${GAME_PACKAGES[@]}" "${DEV_PACKAGES[@]}"
-        step "the plain build, warnings as errors, and its tests"
-        configure_and_build build/check -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON
-        ctest --test-dir build/check --output-on-failure -j2
-        step "the browser version, and the page's scripts checked"
-        install_missing "${WEB_PACKAGES[@]}" $(node_packages)
-        build_web
-        (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
-        (cd web && npm ci --no-audit --no-fund >/dev/null)
-        tools/check_js.sh
+        # The browser version's packages, build and script checks wait on the
+        # network and on one core at a time for much of theirs, so they go
+        # beside the plain build, which fills the cores between.
+        step "the plain build, warnings as errors, and its tests; beside it, the browser version and the page's scripts checked"
+        mkdir -p build
+        (
+            install_missing "${WEB_PACKAGES[@]}" $(node_packages)
+            build_web
+            (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+            (cd web && npm ci --no-audit --no-fund >/dev/null)
+            tools/check_js.sh
+            echo "== [$(( SECONDS / 60 )) min $(( SECONDS % 60 )) s] the browser version is built and its scripts are checked"
+        ) >build/web.log 2>&1 &
+        web_build=$!
+        plain=0
+        { configure_and_build build/check -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON &&
+            ctest --test-dir build/check --output-on-failure -j2; } || plain=1
+        step "the plain build's tests are done; waiting for the browser version"
+        wait $web_build || plain=1
+        cat build/web.log
+        (( plain == 0 )) || exit 1
         # The browser tests wait on the browsers much of the time. Beside
         # them, at a lower priority so that the browsers keep their pace, the
         # sanitizer build and its tests, then the fuzz targets over the kept
@@ -241,8 +257,9 @@ case "${1:-}" in
         mkdir -p build/fuzz
         (
             renice -n 10 $BASHPID >/dev/null
-            configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON \
-                -DVERDLOW_SANITIZE=ON -DVERDLOW_BENCH=OFF
+            cmake -S . -B build/sanitize -G Ninja $(launcher) -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON \
+                -DVERDLOW_SANITIZE=ON -DVERDLOW_BENCH=OFF >/dev/null
+            cmake --build build/sanitize --target "${SanitizedTargets[@]}"
             ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
                 ctest --test-dir build/sanitize --output-on-failure -j2

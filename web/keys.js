@@ -98,9 +98,7 @@ export function listenToKeys(page) {
   }
 
   return {
-    // Once the game has started on the controls built from names: the map
-    // takes the focus unless something else already has it. The window
-    // opens looking as it always did: no focus ring yet.
+    // Once the game has started on the controls built from names.
     listen(names) {
       const map = page.view.frame.querySelector('canvas');
       listenToMap(names, map);
@@ -109,6 +107,12 @@ export function listenToKeys(page) {
         .filter((c) => c.kind === 'button')
         .map((c) => ({ canvas: document.getElementById(c.name), name: c.accessibleName }));
       listenToPalette(buttons, names.paletteSteps, map, first);
+    },
+    // The map takes the focus unless something else already has it. The
+    // window opens looking as it always did: no focus ring yet. Focusing
+    // lays the page out, so it waits for the first frame, which does.
+    focusMap() {
+      const map = page.view.frame.querySelector('canvas');
       if (!document.activeElement || document.activeElement === document.body) {
         map.focus({ focusVisible: false });
       }

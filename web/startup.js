@@ -324,6 +324,7 @@ function start() {
   // A city in the address is offered once the game plays.
   sharing.openFromAddress();
   afterFrame(() => {
+    keys.focusMap();
     // The city read or made is stored once it shows, so that a browser that
     // will not keep it (storage full or refused) is found out before the
     // player builds anything, and said.

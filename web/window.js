@@ -158,11 +158,13 @@ export function makeWindow(game) {
   let fontStepsByFace = { plain: [11], title: [9] };
   const fonts = {};
   const widths = new Map();
+  let measuredFont = '';
   function textWidth(font, text) {
     const key = font + '\n' + text;
     let width = widths.get(key);
     if (width === undefined) {
-      measure.font = font;
+      // Setting a font parses it, even the one already set.
+      if (font !== measuredFont) measure.font = measuredFont = font;
       width = measure.measureText(text).width;
       widths.set(key, width);
     }
