@@ -130,15 +130,19 @@ replay_fuzzers() {
     rm -rf $dir/replay $dir/findings
     mkdir -p $dir/findings $dir/logs
     local opts=(-timeout=25 -print_final_stats=1 -artifact_prefix=$dir/findings/)
+    # Each target on a core of its own; each keeps to its own folders.
+    local runs=()
     for target in "${FuzzTargets[@]}"; do
         mkdir -p $dir/replay/$target
+        $dir/$target "${opts[@]}" -seed=1 -runs=0 $Corpus >$dir/logs/$target-replay.log 2>&1 &&
+            $dir/$target "${opts[@]}" -seed=1 -use_cmp=0 -reload=0 -runs=$FuzzRuns $dir/replay/$target $Corpus \
+                >$dir/logs/$target-seeded.log 2>&1 &
+        runs+=($!)
+    done
+    for run in "${runs[@]}"; do wait $run || failed=1; done
+    for target in "${FuzzTargets[@]}"; do
         echo "== $target: the kept corpus, then $FuzzRuns new inputs from seed 1"
-        if ! $dir/$target "${opts[@]}" -seed=1 -runs=0 $Corpus >$dir/logs/$target-replay.log 2>&1 ||
-           ! $dir/$target "${opts[@]}" -seed=1 -use_cmp=0 -reload=0 -runs=$FuzzRuns $dir/replay/$target $Corpus \
-                >$dir/logs/$target-seeded.log 2>&1; then
-            failed=1
-        fi
-        grep -h -E '^#[0-9]+[[:space:]]+(INITED|DONE)' $dir/logs/$target-replay.log $dir/logs/$target-seeded.log || true
+        grep -h -E '^#[0-9]+[[:space:]]+(INITED|DONE)' $dir/logs/$target-replay.log $dir/logs/$target-seeded.log 2>/dev/null || true
         # Two runs of the same tree print the same line here.
         echo "   new inputs kept: $(ls $dir/replay/$target | wc -l), their names' SHA-1 $(ls $dir/replay/$target | sha1sum | cut -c1-12)"
     done

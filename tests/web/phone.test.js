@@ -65,6 +65,12 @@ test('the phone layout: touch targets, readable text, the map on screen, upright
       const blurred = [...document.querySelectorAll('.phone-status canvas')]
         .map((c) => [c.id, box(c).left * r, box(c).top * r, (box(c).width * r) / c.width])
         .filter(([, ...v]) => !v.every(whole));
+      // The tools: each pixel of a picture a block of whole device pixels,
+      // never smoothed.
+      for (const c of document.querySelectorAll('.phone-tray canvas')) {
+        const step = (box(c).width * r) / c.width;
+        if (!whole(step) || getComputedStyle(c).imageRendering === 'auto') blurred.push([c.id, step]);
+      }
       const map = box(document.getElementById('pbSCREENFrame'));
       return {
         small,
