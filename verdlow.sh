@@ -85,10 +85,12 @@ launcher() {
     echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 }
 
-configure_and_build() {  # dir, extra cmake args...
-    local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja $(launcher) "$@" >/dev/null
-    cmake --build "$dir"
+configure_and_build() {  # dir, extra cmake args... [-- targets...]
+    local dir=$1 args=() targets=(); shift
+    while (( $# )) && [ "$1" != "--" ]; do args+=("$1"); shift; done
+    (( $# )) && shift && targets=(--target "$@")
+    cmake -S . -B "$dir" -G Ninja $(launcher) "${args[@]}" >/dev/null
+    cmake --build "$dir" "${targets[@]}"
 }
 
 # What the sanitizer's tests run, and nothing else: the developer tools and
@@ -240,7 +242,7 @@ case "${1:-}" in
             (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
             (cd web && npm ci --no-audit --no-fund >/dev/null)
             tools/check_js.sh
-            echo "== [$(( SECONDS / 60 )) min $(( SECONDS % 60 )) s] the browser version is built and its scripts are checked"
+            step "the browser version is built and its scripts are checked"
         ) >build/web.log 2>&1 &
         web_build=$!
         plain=0
@@ -261,13 +263,12 @@ case "${1:-}" in
         mkdir -p build/fuzz
         (
             renice -n 10 $BASHPID >/dev/null
-            cmake -S . -B build/sanitize -G Ninja $(launcher) -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON \
-                -DVERDLOW_SANITIZE=ON -DVERDLOW_BENCH=OFF >/dev/null
-            cmake --build build/sanitize --target "${SanitizedTargets[@]}"
+            configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVERDLOW_WERROR=ON \
+                -DVERDLOW_SANITIZE=ON -DVERDLOW_BENCH=OFF -- "${SanitizedTargets[@]}"
             ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
                 ctest --test-dir build/sanitize --output-on-failure -j2
-            echo "== [$(( SECONDS / 60 )) min $(( SECONDS % 60 )) s] the sanitizer's tests passed; the fuzz targets"
+            step "the sanitizer's tests passed; the fuzz targets"
             build_fuzzers
             replay_fuzzers
         ) >build/beside.log 2>&1 &
