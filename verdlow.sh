@@ -28,11 +28,11 @@ cd "$(dirname "$0")"
 # which Debian's package does not pull in. zlib deflates a shared city.
 GAME_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev zlib1g-dev)
 DEV_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format ccache)
-# The browser version builds with emscripten and is served by Python; its
-# tests drive Debian's chromium, firefox-esr and WebKitGTK's MiniBrowser
-# (through webkit2gtk-driver, in an Xvfb with Mesa's software GL, since it has
-# no headless mode) from Node.
-WEB_PACKAGES=(emscripten python3 node-pako)
+# The browser version builds with emscripten, its script joined by esbuild,
+# and is served by Python; its tests drive Debian's chromium, firefox-esr and
+# WebKitGTK's MiniBrowser (through webkit2gtk-driver, in an Xvfb with Mesa's
+# software GL, since it has no headless mode) from Node.
+WEB_PACKAGES=(emscripten esbuild python3 node-pako)
 WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb libgl1-mesa-dri fonts-dejavu-core nodejs)
 # Building and checking the Debian package (its own build dependencies come
 # from debian/control).

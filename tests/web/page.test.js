@@ -795,10 +795,13 @@ test('a new build gets a new offline cache', () => {
     assert.equal(cacheName(), first);
     const kept = Object.keys(JSON.parse(/const Files = (\{[^}]*\});/.exec(read('sw.js'))[1]));
     const scripts = fs.readdirSync(dir).filter((file) => file.endsWith('.js') && file !== 'sw.js');
-    for (const file of ['startup.js', 'bridge.js', 'verdlow.js', 'tablock.js']) assert.ok(scripts.includes(file), file);
+    // The rooms come joined in the page's one script, beside the bridge and
+    // the module's script.
+    for (const file of ['startup.js', 'bridge.js', 'verdlow.js']) assert.ok(scripts.includes(file), file);
+    assert.ok(!scripts.includes('tablock.js'), 'a room ships on its own');
     for (const file of scripts) assert.ok(kept.includes(file), `the worker keeps ${file}`);
     let last = first;
-    for (const file of ['style.css', 'window.js']) {
+    for (const file of ['style.css', 'startup.js']) {
       fs.appendFileSync(path.join(dir, file), '/* changed */\n');
       const name = cacheName();
       assert.notEqual(name, last, `a changed ${file}`);
