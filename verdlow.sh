@@ -29,11 +29,12 @@ cd "$(dirname "$0")"
 GAME_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev zlib1g-dev)
 DEV_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format ccache)
 # The browser version builds with emscripten, its script joined by esbuild,
-# and is served by Python; its tests drive Debian's chromium, firefox-esr and
+# and is served by Python; its tests drive Debian's chromium (its headless
+# shell, and the full browser where a profile's settings count), firefox-esr and
 # WebKitGTK's MiniBrowser (through webkit2gtk-driver, in an Xvfb with Mesa's
 # software GL, since it has no headless mode) from Node.
 WEB_PACKAGES=(emscripten esbuild python3 node-pako)
-WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb libgl1-mesa-dri fonts-dejavu-core nodejs)
+WEB_TEST_PACKAGES=(chromium chromium-headless-shell firefox-esr webkit2gtk-driver xvfb libgl1-mesa-dri fonts-dejavu-core nodejs)
 # Building and checking the Debian package (its own build dependencies come
 # from debian/control).
 PACKAGE_PACKAGES=(dpkg-dev debhelper lintian appstream)

@@ -1,4 +1,7 @@
-// Time to the first frame in the browser, as a phone sees it: chromium at
+// Time to the first frame in the browser, as a phone sees it: Debian's
+// chromium (its headless shell, as the browser tests drive it: the full
+// browser's own windows and their pages would load beside the page, which a
+// phone's browser does not) at
 // 390 x 844 CSS px, ratio 3, touch, at full speed and with the CPU slowed
 // down 4 times (the DevTools protocol's throttling, the usual stand-in for a
 // mid-range phone). Each load is a fresh profile, as a first visit is, from

@@ -1,6 +1,8 @@
 // One small driver over three engines, each Debian's own browser through its
 // own automation (nothing is downloaded):
-//   chromium   /usr/bin/chromium through playwright-core (the DevTools protocol)
+//   chromium   /usr/bin/chromium-headless-shell through playwright-core (the
+//              DevTools protocol); the full /usr/bin/chromium where a
+//              profile's settings block site data
 //   firefox    /usr/bin/firefox-esr through puppeteer-core over WebDriver BiDi
 //   webkit     WebKitGTK's MiniBrowser through /usr/bin/WebKitWebDriver
 //              (classic W3C WebDriver, through selenium-webdriver), in an Xvfb
@@ -241,7 +243,7 @@ const chromium = {
     if (siteDataBlocked) {
       const folder = blockedProfile();
       folders.add(folder);
-      const context = await launchChromium(folder);
+      const context = await launchChromium(folder, { settings: true });
       return {
         newProfile: async () => new ChromiumProfile(context),
         async close() {

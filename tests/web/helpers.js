@@ -1,6 +1,9 @@
 // Shared by the browser tests: a static server for build/web on a free local
 // port, and Debian's chromium driven through playwright-core (nothing is
-// downloaded: the browser is the system's).
+// downloaded: the browser is the system's). Its headless shell unless told
+// otherwise: the full browser, even headless, builds the windows, tabs and
+// menus around each page and loads pages of its own for them, which takes
+// the CPU the tests and the page's timings need.
 'use strict';
 
 const fs = require('node:fs');
@@ -11,7 +14,9 @@ const { chromium } = require('playwright-core');
 
 const Root = path.resolve(__dirname, '../..');
 const WebDir = process.env.VERDLOW_WEB_DIR || path.join(Root, 'build/web');
-const Chromium = process.env.VERDLOW_CHROMIUM || '/usr/bin/chromium';
+const Chromium = process.env.VERDLOW_CHROMIUM || '/usr/bin/chromium-headless-shell';
+// Only the full browser reads the settings a profile folder holds.
+const FullChromium = process.env.VERDLOW_FULL_CHROMIUM || '/usr/bin/chromium';
 const SaveFileSize = 27560;
 
 const Types = {
@@ -64,10 +69,11 @@ function serve(dir = WebDir, prefix = '/sub/', { harness = false } = {}) {
 }
 
 // The browser, or with a profile folder a browser keeping its profile there
-// (as a context).
-function launch(profile) {
+// (as a context); with settings, the full browser, which reads the
+// profile's settings.
+function launch(profile, { settings = false } = {}) {
   const options = {
-    executablePath: Chromium,
+    executablePath: settings ? FullChromium : Chromium,
     headless: true,
     args: [
       '--no-sandbox',
@@ -86,7 +92,8 @@ function launch(profile) {
 
 // A new chromium profile folder whose cookies, and with them all site data
 // (storage, Web Locks), are blocked, as a person sets it in the browser's
-// settings; for launch(profile). The caller removes the folder.
+// settings; for launch(profile, { settings: true }). The caller removes the
+// folder.
 function blockedProfile() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'verdlow-blocked-'));
   fs.mkdirSync(path.join(profile, 'Default'));
