@@ -1,14 +1,13 @@
 // Time to the first frame in the browser, as a phone sees it: Debian's
 // chromium (its headless shell, as the browser tests drive it: the full
 // browser's own windows and their pages would load beside the page, which a
-// phone's browser does not) at
-// 390 x 844 CSS px, ratio 3, touch, at full speed and with the CPU slowed
-// down 4 times (the DevTools protocol's throttling, the usual stand-in for a
-// mid-range phone). Each load is a fresh profile, as a first visit is, from
-// a local server. Beside the game, a bare page that puts one picture of the
-// map's size to a canvas under the same conditions: the floor a page cannot
-// go under. Loads alternate between the two; the medians and their ratio are
-// printed.
+// phone's browser does not) at 390 x 844 CSS px, ratio 3, touch, at full
+// speed and with the CPU slowed down 4 times (the DevTools protocol's
+// throttling, the usual stand-in for a mid-range phone). Each load is a fresh
+// profile, as a first visit is, from a local server. Beside the game, a bare
+// page that puts one picture of the map's size to a canvas under the same
+// conditions: the floor a page cannot go under. Loads alternate between the
+// two; the medians and their ratio are printed.
 //   node bench/first_frame.js [LOADS]   (after building build/web; 7 loads)
 'use strict';
 
