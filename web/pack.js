@@ -15,8 +15,9 @@
 //                               cache name that carries this build and the
 //                               SHA-256 of every file it keeps.
 // The page's script (its rooms joined into one startup.js) and the deflater
-// are in the folder already, put there by a step of their own. The build's name is a hash of what the files hold
-// besides it, so the same files get the same name however often this runs.
+// are in the folder already, put there by a step of their own. The build's
+// name is a hash of what the files hold besides it, so the same files get the
+// same name however often this runs.
 //
 // Usage: node web/pack.js <icon.xpm> <web folder> <page folder>
 

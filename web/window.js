@@ -290,23 +290,22 @@ export function makeWindow(game) {
 
   const stepUp = document.createElement('canvas');
   function showPixels(canvas, pixels, w, h) {
-    // A tool in the phone's tray has a whole device step of its own
-    // (web/phone.js): its canvas holds the picture at its own size, and the
-    // browser shows each pixel as a block of whole device pixels.
-    const own = Number(canvas.dataset.phoneStep || 0) && document.body.classList.contains('phone-layout');
-    const step = own ? 1 : canvasStep;
-    const context = sizeCanvas(canvas, w, h, step);
-    if (own) {
-      const css = Number(canvas.dataset.phoneStep) / (window.devicePixelRatio || 1);
-      canvas.style.width = w * css + 'px';
-      canvas.style.height = h * css + 'px';
-    }
     const image = new ImageData(pixels, w, h);
-    if (step === 1) return context.putImageData(image, 0, 0);
+    // A tool in the phone's tray has a whole device step of its own, and its
+    // size on the page, from the phone's layout (web/phone.js): its canvas
+    // holds the picture at its own size, and the browser shows each pixel as
+    // a block of whole device pixels.
+    if (canvas.dataset.phoneStep && document.body.classList.contains('phone-layout')) {
+      canvas.width = w;
+      canvas.height = h;
+      return canvas.getContext('2d').putImageData(image, 0, 0);
+    }
+    const context = sizeCanvas(canvas, w, h);
+    if (canvasStep === 1) return context.putImageData(image, 0, 0);
     stepUp.width = w;
     stepUp.height = h;
     stepUp.getContext('2d').putImageData(image, 0, 0);
-    context.drawImage(stepUp, 0, 0, w * step, h * step);
+    context.drawImage(stepUp, 0, 0, w * canvasStep, h * canvasStep);
   }
 
   function drawPicture(canvas, which, border) {
